@@ -1,0 +1,5 @@
+#pragma once
+#include "callbacks.h"
+
+extern const CallbackEntry zephirak_callbacks[];
+extern const int zephirak_callback_count;

@@ -1,0 +1,40 @@
+// Error codes shown by Popup_erreur; 0 is also the success result of the routines that return a code.
+#pragma once
+
+#define ERR_INI_ABSENT               0
+#define ERR_TROP_FENETRES            1
+#define ERR_ICONE_BARRE              2
+#define ERR_TYPE_FICHIER             3
+#define ERR_AUCUN_GRAPHE             4
+#define ERR_TYPE_GRAPHE              5
+#define ERR_COMMUTATEUR_PAS_PRET     6
+#define ERR_FORMAT_FICHIER           7
+#define ERR_REPERTOIRE_TRAVAIL       8
+#define ERR_LANCEMENT_EXCEL          9
+#define ERR_CONNEXION_EXCEL          10
+#define ERR_LECTURE_EXCEL            11
+#define ERR_ECRITURE_EXCEL           12
+#define ERR_MACRO                    13
+#define ERR_AUCUNE_COURBE            14
+#define ERR_LONGUEUR_NOM             15
+#define ERR_DEUX_COURBES             16
+#define ERR_FERMETURE_EXCEL          17
+#define ERR_FICHIER_INTROUVABLE      18
+#define ERR_NOM_FICHIER              19
+#define ERR_TIME_OUT                 20
+#define ERR_SOURCE_SIGNAL            21
+#define ERR_MESURE_INDISPONIBLE      22
+#define ERR_OUVERTURE_FICHIER        23
+#define ERR_ECRITURE_FICHIER         24
+#define ERR_INTERPRETATION           25
+#define ERR_VOIE_INACTIVE            26
+#define ERR_OPERATION_INTERDITE      27
+#define ERR_FICHIER_EXISTANT         28
+#define ERR_AUCUN_CANAL              29
+#define ERR_VITESSE_ACQUISITION      30
+#define ERR_POSITION_COMMUTATEUR     31
+#define ERR_FIN_ENREGISTREMENT       32
+#define ERR_NOMBRE_POINTS            33
+#define ERR_CHANGEMENT_COMMUTATEUR   34
+#define ERR_INTERVALLE_DUREE         35
+#define ERR_MESURES_AUTO             36

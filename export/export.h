@@ -1,0 +1,5 @@
+// Spreadsheet export.
+#pragma once
+
+int lancer_excel(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+int exporter_excel(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

@@ -1,0 +1,4 @@
+// Not built yet: filled by the work on the workbook export.
+#include "export/export.h"
+
+int exporter_excel(int panel, int control, int event, void *callbackData, int eventData1, int eventData2) { return 0; }

@@ -1,0 +1,15 @@
+// Graph windows: child windows, scroll bar, cursor and Display window, Display menu, colours.
+#pragma once
+
+void Gestion_fenetre(int menuBar, int menuItem, void *callbackData, int panel);
+void Calcul_coordonnees_fenetre(int width, int height);
+int repere_fenetre(int panel, int event, void *callbackData, int eventData1, int eventData2);
+int CallbackFenPrinc(int panel, int event, void *callbackData, int eventData1, int eventData2);
+
+int ScrollBarCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+int ValCurseur(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+void memo_curseur(void);
+void restor_curseur(void);
+int IndexTableau(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+void Gestion_affichage(int menuBar, int menuItem, void *callbackData, int panel);
+int couleurs(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

@@ -1,0 +1,69 @@
+#include "testing.h"
+
+#include <deque>
+#include <utility>
+
+namespace zplat_test {
+namespace {
+bool g_active = false;
+std::deque<std::pair<int, std::string>> g_buttons;
+std::deque<std::pair<int, std::string>> g_paths;
+std::deque<int> g_colours;
+std::vector<PopupRecord> g_popups;
+}  // namespace
+
+int g_clockH = -1, g_clockM = 0, g_clockS = 0;
+double g_delayScale = 1.0;
+
+void setResponderActive(bool on) { g_active = on; }
+bool responderActive() { return g_active; }
+void queueButton(int b) { g_buttons.emplace_back(b, std::string()); }
+void queueButtonWithText(int b, const std::string &t) { g_buttons.emplace_back(b, t); }
+void queuePath(int r, const std::string &p) { g_paths.emplace_back(r, p); }
+void queueColour(int c) { g_colours.push_back(c); }
+bool takeColour(int *c) {
+    if (g_colours.empty()) return false;
+    *c = g_colours.front();
+    g_colours.pop_front();
+    return true;
+}
+bool takeButton(int *b, std::string *t) {
+    if (g_buttons.empty()) return false;
+    *b = g_buttons.front().first;
+    if (t) *t = g_buttons.front().second;
+    g_buttons.pop_front();
+    return true;
+}
+bool takePath(int *r, std::string *p) {
+    if (g_paths.empty()) return false;
+    *r = g_paths.front().first;
+    *p = g_paths.front().second;
+    g_paths.pop_front();
+    return true;
+}
+const std::vector<PopupRecord> &popups() { return g_popups; }
+void clearPopups() { g_popups.clear(); }
+void clearQueues() {
+    g_buttons.clear();
+    g_paths.clear();
+    g_colours.clear();
+}
+void record(const PopupRecord &r) { g_popups.push_back(r); }
+
+void setClock(int h, int m, int s) {
+    g_clockH = h;
+    g_clockM = m;
+    g_clockS = s;
+}
+void advanceClock(int seconds) {
+    if (g_clockH < 0) return;
+    long t = g_clockH * 3600L + g_clockM * 60L + g_clockS + seconds;
+    t %= 86400L;
+    if (t < 0) t += 86400L;
+    g_clockH = int(t / 3600);
+    g_clockM = int(t / 60 % 60);
+    g_clockS = int(t % 60);
+}
+void setDelayScale(double s) { g_delayScale = s; }
+
+}  // namespace zplat_test

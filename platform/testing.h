@@ -1,0 +1,50 @@
+// Test hooks of the run-time layer: a responder that answers the blocking pop-ups and records
+// what they showed, a settable clock and a fast Delay. Texts are CP1252 bytes.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zplat_test {
+
+struct PopupRecord {
+    std::string kind;     // "message", "generic", "file", "dir", "colour"
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    int answer = 0;
+};
+
+// When active, blocking pop-ups never wait: they take the next queued answer, else a default
+// (MessagePopup: 1; GenericMessagePopup: the Esc button; file and directory pop-ups: cancel).
+void setResponderActive(bool on);
+bool responderActive();
+void queueButton(int button);                       // GenericMessagePopup
+void queueButtonWithText(int button, const std::string &text);
+void queuePath(int result, const std::string &path); // FileSelectPopup / DirSelectPopup
+void queueColour(int colour);
+bool takeColour(int *colour);
+const std::vector<PopupRecord> &popups();
+void clearPopups();
+void clearQueues();
+
+// Clock used by CVI_GetSystemTime; -1 hours restores the real clock.
+void setClock(int hours, int minutes, int seconds);
+void advanceClock(int seconds);
+// Delay waits scale * seconds (1.0 real time; 0 makes it return at once).
+void setDelayScale(double scale);
+
+// RunUserInterface returns 0 at once instead of running the loop (start-up tests).
+void setRunReturnsAtOnce(bool on);
+// The item ids of a menu, in the order shown.
+std::vector<int> menuItems(int menuBar, int menu);
+// Sends a user event to a panel or control as the widgets would (focus, right double click, size).
+int sendPanelEvent(int panel, int event);
+// Triggers a menu item as the user would (nothing happens when it is dimmed).
+void chooseMenuItem(int menuBar, int item);
+
+// Answer queues for internal use by the layer.
+bool takeButton(int *button, std::string *text);
+bool takePath(int *result, std::string *path);
+void record(const PopupRecord &r);
+
+}  // namespace zplat_test

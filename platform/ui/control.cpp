@@ -1,0 +1,142 @@
+#include <QHash>
+#include <QLabel>
+
+#include "cp1252.h"
+#include "ui_internal.h"
+#include "../userint.h"
+
+namespace zui {
+
+int asInt(const AttrValue &v) {
+    if (auto p = std::get_if<int>(&v)) return *p;
+    if (auto p = std::get_if<double>(&v)) return int(*p);
+    return std::atoi(std::get<std::string>(v).c_str());
+}
+
+double asDouble(const AttrValue &v) {
+    if (auto p = std::get_if<double>(&v)) return *p;
+    if (auto p = std::get_if<int>(&v)) return *p;
+    return std::strtod(std::get<std::string>(v).c_str(), nullptr);
+}
+
+std::string asText(const AttrValue &v) {
+    if (auto p = std::get_if<std::string>(&v)) return *p;
+    if (auto p = std::get_if<int>(&v)) return std::to_string(*p);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", std::get<double>(v));
+    return buf;
+}
+
+QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+int fromQColor(const QColor &c) { return (c.red() << 16) | (c.green() << 8) | c.blue(); }
+
+static QHash<QString, ControlFactory> &factories() {
+    static QHash<QString, ControlFactory> f;
+    return f;
+}
+
+void registerControlKind(const QString &kind, ControlFactory factory) { factories()[kind] = std::move(factory); }
+
+Control *makeControl(const QString &kind, Panel *panel, int id, const QJsonObject &spec) {
+    auto it = factories().find(kind);
+    if (it == factories().end()) return nullptr;
+    return (*it)(panel, id, spec);
+}
+
+Control::Control(Panel *panel, int id) : panel_(panel), id_(id) {}
+
+Control::~Control() {
+    // A callback may discard its own panel from inside the widget's event: delete later.
+    if (caption_) { caption_->hide(); caption_->deleteLater(); }
+    if (widget_) { widget_->hide(); widget_->deleteLater(); }
+}
+
+void Control::setWidget(QWidget *w) {
+    widget_ = w;
+    if (w) {
+        w->setParent(panel_->client());
+        w->setProperty("zcontrol", id_);
+        applyGeometry();
+        w->show();
+    }
+    if (hasCaption() && !caption_) {
+        caption_ = new QLabel(panel_->client());
+        caption_->show();
+    }
+}
+
+void Control::configure(const QJsonObject &) {}
+
+void Control::setLabel(const QString &label) {
+    label_ = label;
+    if (caption_) {
+        caption_->setText(menuText(label));
+        caption_->adjustSize();
+        applyGeometry();
+    }
+}
+
+void Control::setGeometry(int top, int left, int height, int width) {
+    top_ = top;
+    left_ = left;
+    height_ = height;
+    width_ = width;
+    applyGeometry();
+}
+
+void Control::applyGeometry() {
+    if (widget_) widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+    if (caption_) {
+        caption_->adjustSize();
+        caption_->move(left_, top_ - caption_->height() - 1);
+    }
+}
+
+void Control::applyVisible() {
+    if (widget_) widget_->setVisible(visible_);
+    if (caption_) caption_->setVisible(visible_ && !label_.isEmpty());
+}
+
+void Control::applyDimmed() {
+    if (widget_) widget_->setEnabled(!dimmed_);
+    if (caption_) caption_->setEnabled(!dimmed_);
+}
+
+int Control::setAttribute(int attribute, const AttrValue &value) {
+    switch (attribute) {
+    case ATTR_VISIBLE: visible_ = asInt(value) != 0; applyVisible(); return 0;
+    case ATTR_DIMMED: dimmed_ = asInt(value) != 0; applyDimmed(); return 0;
+    case ATTR_LEFT: left_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_TOP: top_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_WIDTH: width_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_HEIGHT: height_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_LABEL_TEXT: setLabel(fromCp(asText(value))); return 0;
+    case ATTR_CTRL_VAL: return setValue(value);
+    default: return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+int Control::getAttribute(int attribute, AttrValue &value) const {
+    switch (attribute) {
+    case ATTR_VISIBLE: value = int(visible_); return 0;
+    case ATTR_DIMMED: value = int(dimmed_); return 0;
+    case ATTR_LEFT: value = left_; return 0;
+    case ATTR_TOP: value = top_; return 0;
+    case ATTR_WIDTH: value = width_; return 0;
+    case ATTR_HEIGHT: value = height_; return 0;
+    case ATTR_LABEL_TEXT: value = toCp(label_); return 0;
+    case ATTR_CTRL_VAL: return getValue(value);
+    default: return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+int Control::setValue(const AttrValue &) { return UIE_BAD_VALUE; }
+int Control::getValue(AttrValue &) const { return UIE_BAD_VALUE; }
+
+int Control::fire(int event, int eventData1, int eventData2) {
+    if (!callback_) return 0;
+    CallbackScope scope;
+    return callback_(panel_->handle(), id_, event, callbackData_, eventData1, eventData2);
+}
+
+}  // namespace zui

@@ -1,0 +1,17 @@
+// CP1252 <-> Unicode at the boundaries of the run-time layer.
+#pragma once
+#include <QString>
+#include <string>
+
+namespace zui {
+QString fromCp(const char *text);
+QString fromCp(const std::string &text);
+std::string toCp(const QString &text);
+// "__X" marks the mnemonic X; Qt wants "&X" and a literal "&" doubled.
+QString menuText(const char *cpText);
+QString menuText(const QString &text);
+// The reverse of menuText, for reading an item's name back as the application wrote it.
+QString fromMenuText(const QString &qtText);
+// Copies a CP1252 string into a caller's buffer of at most `size` bytes, zero-terminated.
+void copyOut(char *dest, const std::string &src, size_t size = 0);
+}  // namespace zui

@@ -1,0 +1,556 @@
+// Panels: top-level windows and child windows inside a parent's client area, with their own
+// title bar. Geometry is the client area's, in pixels, from the parent's client origin (or the
+// screen for top-level panels).
+#include <QApplication>
+#include <QCloseEvent>
+#include <QJsonArray>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "cp1252.h"
+#include "ui_internal.h"
+#include "../userint.h"
+
+namespace zui {
+
+static const int TITLE_HEIGHT = 18;
+
+class TitleBar : public QWidget {
+public:
+    explicit TitleBar(QWidget *parent) : QWidget(parent) { setFixedHeight(TITLE_HEIGHT); }
+    QString text;
+    int barColour = 0x000080;
+    int textColour = 0xFFFFFF;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), rgb(barColour));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(rgb(textColour));
+        p.drawText(rect().adjusted(6, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+};
+
+class ClientArea : public QWidget {
+public:
+    ClientArea(Panel *p, QWidget *parent) : QWidget(parent), panel_(p) { setAutoFillBackground(true); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        if (!panel_->isChild()) panel_->userResized(height(), width());
+    }
+
+private:
+    Panel *panel_;
+};
+
+// The outer widget of a child panel: title bar over the client area, inside a thin border.
+class ChildFrame : public QFrame {
+public:
+    explicit ChildFrame(QWidget *parent) : QFrame(parent) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+};
+
+class TopWindow : public QWidget {
+public:
+    explicit TopWindow(Panel *p) : QWidget(nullptr), panel_(p) {}
+
+protected:
+    void closeEvent(QCloseEvent *e) override {
+        // The application handles no close event; the window stays until it quits.
+        e->ignore();
+        panel_->fire(EVENT_CLOSE);
+    }
+    void moveEvent(QMoveEvent *) override { panel_->userMoved(y(), x()); }
+
+private:
+    Panel *panel_;
+};
+
+Panel::Panel(int handle, int resourceId, Panel *parent)
+    : handle_(handle), resourceId_(resourceId), parent_(parent) {
+    buildFrame();
+}
+
+Panel::~Panel() {
+    controls_.clear();
+    if (frame_) {
+        frame_->hide();
+        frame_->deleteLater();
+    }
+}
+
+QWidget *Panel::client() const { return client_; }
+
+void Panel::buildFrame() {
+    if (parent_) {
+        auto *f = new ChildFrame(parent_->client());
+        f->setProperty("zpanel", handle_);
+        frame_ = f;
+        layout_ = new QVBoxLayout(f);
+        layout_->setContentsMargins(1, 1, 1, 1);
+        layout_->setSpacing(0);
+        titleBar_ = new TitleBar(f);
+        layout_->addWidget(titleBar_);
+        client_ = new ClientArea(this, f);
+        layout_->addWidget(client_, 1);
+        f->hide();
+    } else {
+        auto *w = new TopWindow(this);
+        w->setProperty("zpanel", handle_);
+        frame_ = w;
+        layout_ = new QVBoxLayout(w);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(0);
+        client_ = new ClientArea(this, w);
+        layout_->addWidget(client_, 1);
+    }
+    client_->setProperty("zpanel", handle_);
+    applyColours();
+    applyGeometry();
+}
+
+void Panel::configure(const QJsonObject &spec) {
+    title_ = spec.value("title").toString();
+    if (spec.contains("top")) top_ = spec.value("top").toInt();
+    if (spec.contains("left")) left_ = spec.value("left").toInt();
+    if (spec.contains("height")) height_ = spec.value("height").toInt();
+    if (spec.contains("width")) width_ = spec.value("width").toInt();
+    auto colour = [&](const char *key, int fallback) {
+        QJsonValue v = spec.value(key);
+        if (v.isDouble()) return v.toInt();
+        if (v.isString()) {
+            bool ok = false;
+            int c = v.toString().toInt(&ok, 0);
+            if (ok) return c;
+        }
+        return fallback;
+    };
+    backColour_ = colour("backColor", backColour_);
+    titleBarColour_ = colour("titleBarColor", titleBarColour_);
+    titleColour_ = colour("titleColor", titleColour_);
+    sizable_ = spec.value("sizable").toBool(!parent_);
+    if (!parent_) frame_->setWindowTitle(title_);
+    if (titleBar_) titleBar_->text = title_;
+    applyColours();
+    applyGeometry();
+}
+
+void Panel::applyColours() {
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, rgb(backColour_));
+    client_->setPalette(pal);
+    if (titleBar_) {
+        titleBar_->barColour = titleBarColour_;
+        titleBar_->textColour = titleColour_;
+        titleBar_->update();
+    }
+}
+
+void Panel::applyGeometry() {
+    applying_ = true;
+    if (isChild()) {
+        frame_->setGeometry(left_ - 1, top_ - TITLE_HEIGHT - 1, width_ + 2, height_ + TITLE_HEIGHT + 2);
+    } else {
+        int extra = 0;
+        if (menuBar_) {
+            if (MenuBar *mb = menuBarOf(menuBar_)) extra = mb->bar()->sizeHint().height();
+        }
+        if (popupWindow_ && titleBar_) extra += TITLE_HEIGHT + 2;
+        frame_->move(left_, top_);
+        frame_->resize(width_, height_ + extra);
+        client_->resize(width_, height_);
+    }
+    applying_ = false;
+}
+
+void Panel::setGeometry(int top, int left, int height, int width) {
+    top_ = top;
+    left_ = left;
+    height_ = height;
+    width_ = width;
+    applyGeometry();
+}
+
+void Panel::userResized(int height, int width) {
+    if (applying_ || isChild()) return;
+    if (height == height_ && width == width_) return;
+    height_ = height;
+    width_ = width;
+    fire(EVENT_PANEL_SIZE);
+}
+
+void Panel::userMoved(int top, int left) {
+    if (applying_ || isChild() || !frame_->isVisible()) return;
+    top_ = top;
+    left_ = left;
+}
+
+int Panel::fire(int event, int eventData1, int eventData2) {
+    if (!callback_) return 0;
+    CallbackScope scope;
+    return callback_(handle_, event, callbackData_, eventData1, eventData2);
+}
+
+Control *Panel::control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second.get();
+}
+
+void Panel::addControl(Control *c) {
+    controls_[c->id()].reset(c);
+    if (c->id() >= nextCtrlId_) nextCtrlId_ = c->id() + 1;
+}
+
+void Panel::removeControl(int id) { controls_.erase(id); }
+
+void Panel::display() {
+    visible_ = true;
+    applyGeometry();
+    frame_->show();
+    frame_->raise();
+    if (!isChild()) {
+        frame_->activateWindow();
+        applyGeometry();
+        // A window gets its size when first shown; its callback hears of it as of any resize.
+        if (!shownOnce_) {
+            shownOnce_ = true;
+            fire(EVENT_PANEL_SIZE);
+        }
+    }
+}
+
+void Panel::hide() {
+    visible_ = false;
+    frame_->hide();
+}
+
+void Panel::raise() { frame_->raise(); }
+
+void Panel::setMenuBar(int handle) {
+    MenuBar *mb = menuBarOf(handle);
+    if (!mb || isChild()) return;
+    auto *bar = new QMenuBar(frame_);
+    bar->setNativeMenuBar(false);
+    layout_->insertWidget(0, bar);
+    menuBar_ = handle;
+    mb->attach(this, bar);
+    applyGeometry();
+}
+
+void Panel::installAsPopup() {
+    if (!popupWindow_) {
+        popupWindow_ = true;
+        if (parent_) {
+            // A child panel shown as a pop-up becomes a dialog window over its parent.
+            QWidget *top = parent_->frame()->window();
+            frame_->setParent(top, Qt::Dialog);
+            frame_->setWindowTitle(title_);
+            if (titleBar_) titleBar_->hide();
+            QPoint origin = parent_->client()->mapToGlobal(QPoint(left_, top_));
+            frame_->move(origin);
+            frame_->resize(width_ + 2, height_ + 2);
+        }
+    }
+    frame_->setWindowModality(Qt::ApplicationModal);
+    visible_ = true;
+    frame_->show();
+    frame_->raise();
+    frame_->activateWindow();
+}
+
+void Panel::removePopup() {
+    frame_->hide();
+    visible_ = false;
+}
+
+int Panel::setAttribute(int attribute, const AttrValue &value) {
+    switch (attribute) {
+    case ATTR_TITLE:
+        title_ = fromCp(asText(value));
+        if (titleBar_) {
+            titleBar_->text = title_;
+            titleBar_->update();
+        }
+        if (!isChild()) frame_->setWindowTitle(title_);
+        return 0;
+    case ATTR_TOP: top_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_LEFT: left_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_HEIGHT: height_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_WIDTH: width_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_VISIBLE: asInt(value) ? display() : hide(); return 0;
+    case ATTR_BACKCOLOR: backColour_ = asInt(value); applyColours(); return 0;
+    case ATTR_TITLEBAR_COLOR: titleBarColour_ = asInt(value); applyColours(); return 0;
+    case ATTR_TITLE_COLOR: titleColour_ = asInt(value); applyColours(); return 0;
+    case ATTR_WINDOW_ZOOM:
+        zoomState_ = asInt(value);
+        if (!isChild()) {
+            if (zoomState_ == 2) frame_->showMaximized();
+            else if (zoomState_ == 1) frame_->showMinimized();
+            else if (frame_->isVisible()) frame_->showNormal();
+        }
+        return 0;
+    case ATTR_DIMMED: frame_->setEnabled(asInt(value) == 0); return 0;
+    default: return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+int Panel::getAttribute(int attribute, AttrValue &value) const {
+    switch (attribute) {
+    case ATTR_TITLE: value = toCp(title_); return 0;
+    case ATTR_TOP: value = top_; return 0;
+    case ATTR_LEFT: value = left_; return 0;
+    case ATTR_HEIGHT: value = height_; return 0;
+    case ATTR_WIDTH: value = width_; return 0;
+    case ATTR_VISIBLE: value = int(visible_); return 0;
+    case ATTR_BACKCOLOR: value = backColour_; return 0;
+    case ATTR_TITLEBAR_COLOR: value = titleBarColour_; return 0;
+    case ATTR_TITLE_COLOR: value = titleColour_; return 0;
+    case ATTR_WINDOW_ZOOM:
+        if (!isChild() && frame_->isVisible()) {
+            value = frame_->isMaximized() ? 2 : frame_->isMinimized() ? 1 : 0;
+        } else {
+            value = zoomState_;
+        }
+        return 0;
+    case ATTR_DIMMED: value = int(!frame_->isEnabled()); return 0;
+    default: return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+Panel *owningChildPanel(QWidget *w) {
+    for (; w; w = w->parentWidget()) {
+        QVariant v = w->property("zpanel");
+        if (v.isValid()) {
+            Panel *p = panelOf(v.toInt());
+            if (p && p->isChild()) return p;
+            if (p) return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void activateChild(Panel *p) {
+    p->raise();
+    p->fire(EVENT_GOT_FOCUS);
+}
+
+}  // namespace zui
+
+namespace zui {
+void pushPopup(int handle);
+}
+using namespace zui;
+
+int DisplayPanel(int panel) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    p->display();
+    return 0;
+}
+
+int HidePanel(int panel) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    p->hide();
+    return 0;
+}
+
+int SetPanelAttribute(int panel, int attribute, int value) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    return p->setAttribute(attribute, value);
+}
+
+int SetPanelAttribute(int panel, int attribute, const char *value) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    return p->setAttribute(attribute, std::string(value ? value : ""));
+}
+
+int GetPanelAttribute(int panel, int attribute, int *value) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    AttrValue v;
+    int r = p->getAttribute(attribute, v);
+    if (r == 0) *value = asInt(v);
+    return r;
+}
+
+int GetPanelAttribute(int panel, int attribute, char *value) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    AttrValue v;
+    int r = p->getAttribute(attribute, v);
+    if (r == 0) copyOut(value, asText(v));
+    return r;
+}
+
+int SetPanelPos(int panel, int top, int left) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    p->setGeometry(top, left, p->height(), p->width());
+    return 0;
+}
+
+int SetActivePanel(int panel) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    if (p->isChild()) {
+        activateChild(p);
+    } else {
+        p->frame()->raise();
+        p->frame()->activateWindow();
+    }
+    return 0;
+}
+
+int InstallPopup(int panel) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    p->installAsPopup();
+    pushPopup(panel);
+    return 0;
+}
+
+// Control attributes and values ----------------------------------------------------------------
+
+int SetCtrlAttribute(int panel, int control, int attribute, int value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setAttribute(attribute, value);
+}
+
+int SetCtrlAttribute(int panel, int control, int attribute, double value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setAttribute(attribute, value);
+}
+
+int SetCtrlAttribute(int panel, int control, int attribute, const char *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setAttribute(attribute, std::string(value ? value : ""));
+}
+
+int GetCtrlAttribute(int panel, int control, int attribute, int *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getAttribute(attribute, v);
+    if (r == 0) *value = asInt(v);
+    return r;
+}
+
+int GetCtrlAttribute(int panel, int control, int attribute, double *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getAttribute(attribute, v);
+    if (r == 0) *value = asDouble(v);
+    return r;
+}
+
+int GetCtrlAttribute(int panel, int control, int attribute, char *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getAttribute(attribute, v);
+    if (r == 0) copyOut(value, asText(v));
+    return r;
+}
+
+int SetCtrlVal(int panel, int control, int value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setValue(value);
+}
+
+int SetCtrlVal(int panel, int control, double value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setValue(value);
+}
+
+int SetCtrlVal(int panel, int control, const char *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return c->setValue(std::string(value ? value : ""));
+}
+
+int GetCtrlVal(int panel, int control, int *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getValue(v);
+    if (r == 0) *value = asInt(v);
+    return r;
+}
+
+int GetCtrlVal(int panel, int control, double *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getValue(v);
+    if (r == 0) *value = asDouble(v);
+    return r;
+}
+
+int GetCtrlVal(int panel, int control, char *value) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    AttrValue v;
+    int r = c->getValue(v);
+    if (r == 0) copyOut(value, asText(v));
+    return r;
+}
+
+int SetActiveCtrl(int panel, int control) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    if (c->widget()) c->widget()->setFocus();
+    return 0;
+}
+
+namespace zui {
+void pushPopup(int handle);
+Control *makeBox(Panel *p, int id, int style);
+int resetTimerControl(Control *c);
+}
+
+int NewCtrl(int panel, int style, const char *label, int top, int left) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    if (style != CTRL_TEXT_MSG && style != CTRL_SQUARE_BOX && style != CTRL_RAISED_BOX &&
+        style != CTRL_FLAT_FRAME)
+        return UIE_BAD_VALUE;
+    int id = p->nextControlId();
+    Control *c = makeBox(p, id, style);
+    c->setGeometry(top, left, style == CTRL_TEXT_MSG ? 16 : 20, style == CTRL_TEXT_MSG ? 60 : 20);
+    c->setLabel(fromCp(label));
+    if (style == CTRL_TEXT_MSG) c->setAttribute(ATTR_SIZE_TO_TEXT, 1);
+    p->addControl(c);
+    if (c->widget()) c->widget()->raise();
+    return id;
+}
+
+int DiscardCtrl(int panel, int control) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    if (!p->control(control)) return UIE_BAD_CONTROL;
+    p->removeControl(control);
+    return 0;
+}
+
+int ResetTimer(int panel, int control) {
+    Control *c = controlOf(panel, control);
+    if (!c) return UIE_BAD_CONTROL;
+    return resetTimerControl(c);
+}

@@ -1,0 +1,180 @@
+// Blocking pop-ups. Under the test responder they answer at once from its queue and record what
+// they showed.
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "cp1252.h"
+#include "ui_internal.h"
+#include "../testing.h"
+#include "../userint.h"
+
+using namespace zui;
+
+namespace {
+
+std::string str(const char *s) { return s ? std::string(s) : std::string(); }
+
+QString fileFilter(const char *typeList) {
+    QString t = fromCp(typeList).trimmed();
+    if (t.isEmpty()) return QString();
+    return QString("%1 (%2);;All files (*)").arg(t, QString(t).replace(';', ' '));
+}
+
+}  // namespace
+
+int MessagePopup(const char *title, const char *message) {
+    if (zplat_test::responderActive()) {
+        zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1};
+        zplat_test::record(r);
+        return 1;
+    }
+    CallbackScope scope;
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(fromCp(title));
+    box.setText(fromCp(message));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return 1;
+}
+
+int GenericMessagePopup(const char *title, const char *message, const char *button1,
+                        const char *button2, const char *button3, char *responseBuffer,
+                        int maxResponseLength, int alignment, int activeControl, int enterButton,
+                        int escapeButton) {
+    (void)alignment;
+    const char *labels[3] = {button1, button2, button3};
+    if (zplat_test::responderActive()) {
+        zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0};
+        for (const char *l : labels)
+            if (l && *l) r.buttons.push_back(l);
+        int answer = escapeButton;
+        std::string text;
+        if (!zplat_test::takeButton(&answer, &text)) answer = escapeButton;
+        if (responseBuffer && maxResponseLength > 0) {
+            if (int(text.size()) > maxResponseLength) text.resize(size_t(maxResponseLength));
+            copyOut(responseBuffer, text, size_t(maxResponseLength) + 1);
+        }
+        r.answer = answer;
+        zplat_test::record(r);
+        return answer;
+    }
+    CallbackScope scope;
+    QDialog dlg(dialogParent());
+    dlg.setWindowTitle(fromCp(title));
+    auto *lay = new QVBoxLayout(&dlg);
+    auto *msg = new QLabel(fromCp(message));
+    lay->addWidget(msg);
+    QLineEdit *edit = nullptr;
+    if (responseBuffer && maxResponseLength > 0) {
+        edit = new QLineEdit;
+        edit->setMaxLength(maxResponseLength);
+        lay->addWidget(edit);
+    }
+    auto *box = new QDialogButtonBox;
+    lay->addWidget(box);
+    int result = escapeButton;
+    QPushButton *buttons[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        if (!labels[i] || !*labels[i]) continue;
+        buttons[i] = box->addButton(menuText(labels[i]), QDialogButtonBox::ActionRole);
+        QObject::connect(buttons[i], &QPushButton::clicked, [&dlg, &result, i] {
+            result = i + 1;
+            dlg.accept();
+        });
+    }
+    if (enterButton >= 1 && enterButton <= 3 && buttons[enterButton - 1])
+        buttons[enterButton - 1]->setDefault(true);
+    if (activeControl == VAL_GENERIC_POPUP_INPUT_STRING && edit) edit->setFocus();
+    else if (activeControl >= 1 && activeControl <= 3 && buttons[activeControl - 1])
+        buttons[activeControl - 1]->setFocus();
+    if (edit) {
+        QObject::connect(edit, &QLineEdit::returnPressed, [&] {
+            if (enterButton >= 1 && enterButton <= 3 && buttons[enterButton - 1])
+                buttons[enterButton - 1]->click();
+        });
+    }
+    if (dlg.exec() != QDialog::Accepted) result = escapeButton;
+    if (edit) copyOut(responseBuffer, toCp(edit->text()), size_t(maxResponseLength) + 1);
+    return result;
+}
+
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
+                    const char *fileTypeList, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char *pathName) {
+    (void)restrictDirectory;
+    (void)restrictExtension;
+    (void)allowCancel;
+    (void)allowMakeDirectory;
+    if (zplat_test::responderActive()) {
+        zplat_test::PopupRecord r{"file", str(title), str(defaultFileSpec), {}, 0};
+        int result = 0;
+        std::string path;
+        if (!zplat_test::takePath(&result, &path)) result = 0;
+        if (result > 0 && pathName) copyOut(pathName, path, 260);
+        r.answer = result;
+        zplat_test::record(r);
+        return result;
+    }
+    CallbackScope scope;
+    QString dir = fromCp(defaultDirectory);
+    if (dir.isEmpty()) dir = QDir::currentPath();
+    QFileDialog dlg(dialogParent(), fromCp(title), dir, fileFilter(fileTypeList));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    bool saving = buttonLabel == VAL_SAVE_BUTTON;
+    dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
+    QString chosen = dlg.selectedFiles().first();
+    if (pathName) copyOut(pathName, toCp(chosen), 260);
+    return QFileInfo::exists(chosen) ? 1 : 2;
+}
+
+int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
+                   int allowMakeDirectory, char *pathName) {
+    (void)allowCancel;
+    (void)allowMakeDirectory;
+    if (zplat_test::responderActive()) {
+        zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0};
+        int result = 0;
+        std::string path;
+        if (!zplat_test::takePath(&result, &path)) result = 0;
+        if (result > 0 && pathName) copyOut(pathName, path, 300);
+        r.answer = result;
+        zplat_test::record(r);
+        return result;
+    }
+    CallbackScope scope;
+    QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromCp(defaultDirectory),
+                                                    QFileDialog::DontUseNativeDialog);
+    if (dir.isEmpty()) return 0;
+    if (pathName) copyOut(pathName, toCp(dir), 300);
+    return 1;
+}
+
+static bool g_waitCursor = false;
+
+int SetWaitCursor(int on) {
+    if (!QApplication::instance()) return 0;
+    if (on && !g_waitCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!on && g_waitCursor) QApplication::restoreOverrideCursor();
+    g_waitCursor = on != 0;
+    return 0;
+}
+
+int SetMouseCursor(int style) {
+    if (!QApplication::instance()) return 0;
+    QWidget *w = dialogParent();
+    if (!w) return 0;
+    if (style < 0) w->unsetCursor();
+    else w->setCursor(style == 14 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return 0;
+}

@@ -1,0 +1,285 @@
+// The run-time: the application object, the handle tables, the callback names, the event loop and
+// the draw-event pump.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "cp1252.h"
+#include "ui_internal.h"
+#include "../userint.h"
+#include "../testing.h"
+#include "../utility.h"
+
+namespace zui {
+
+namespace {
+
+struct Runtime {
+    std::unique_ptr<QApplication> app;
+    std::map<int, std::unique_ptr<Panel>> panels;
+    std::map<int, std::unique_ptr<MenuBar>> menuBars;
+    QHash<QString, CallbackBinding> callbacks;
+    int nextPanel = 1;
+    int nextMenuBar = 1;
+    int depth = 0;
+    bool drawing = false;
+    bool quitting = false;
+    int quitCode = 0;
+    std::vector<int> popupStack;
+    QElapsedTimer drawClock;
+    qint64 lastDraw = -1000;
+};
+
+Runtime &rt() {
+    static Runtime r;
+    return r;
+}
+
+// Child panels take the focus on a click and report a right double click to their callback.
+class ChildPanelFilter : public QObject {
+public:
+    bool eventFilter(QObject *obj, QEvent *ev) override {
+        if (ev->type() != QEvent::MouseButtonPress && ev->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w) return false;
+        auto *me = static_cast<QMouseEvent *>(ev);
+        // A press that propagates to the parents arrives again: act once per press.
+        quint64 stamp = me->timestamp();
+        if (stamp == lastStamp_ && ev->type() == lastType_) return false;
+        Panel *p = owningChildPanel(w);
+        if (!p) return false;
+        lastStamp_ = stamp;
+        lastType_ = ev->type();
+        int handle = p->handle();
+        if (ev->type() == QEvent::MouseButtonPress) {
+            activateChild(p);
+        } else if (me->button() == Qt::RightButton) {
+            if (Panel *still = panelOf(handle)) still->fire(EVENT_RIGHT_DOUBLE_CLICK);
+        }
+        return false;
+    }
+
+private:
+    quint64 lastStamp_ = ~0ull;
+    QEvent::Type lastType_ = QEvent::None;
+};
+
+}  // namespace
+
+Panel *panelOf(int handle) {
+    auto it = rt().panels.find(handle);
+    return it == rt().panels.end() ? nullptr : it->second.get();
+}
+
+Control *controlOf(int panel, int control) {
+    Panel *p = panelOf(panel);
+    return p ? p->control(control) : nullptr;
+}
+
+MenuBar *menuBarOf(int handle) {
+    auto it = rt().menuBars.find(handle);
+    return it == rt().menuBars.end() ? nullptr : it->second.get();
+}
+
+int newPanelHandle() { return rt().nextPanel++; }
+
+void registerPanel(Panel *p) { rt().panels[p->handle()].reset(p); }
+
+void forgetPanel(int handle) {
+    Panel *p = panelOf(handle);
+    if (!p) return;
+    // Children go first; a child's frame lives inside its parent's client area.
+    std::vector<int> children;
+    for (auto &kv : rt().panels)
+        if (kv.second->parent() == p) children.push_back(kv.first);
+    for (int c : children) forgetPanel(c);
+    if (p->menuBar()) discardMenuBar(p->menuBar());
+    auto &stack = rt().popupStack;
+    stack.erase(std::remove(stack.begin(), stack.end(), handle), stack.end());
+    rt().panels.erase(handle);
+}
+
+MenuBar *newMenuBar() {
+    int h = rt().nextMenuBar++;
+    auto *mb = new MenuBar(h);
+    rt().menuBars[h].reset(mb);
+    return mb;
+}
+
+void discardMenuBar(int handle) { rt().menuBars.erase(handle); }
+
+const CallbackBinding *findCallback(const QString &name) {
+    auto it = rt().callbacks.find(name);
+    return it == rt().callbacks.end() ? nullptr : &*it;
+}
+
+QString projectDir() {
+    char dir[1024];
+    GetProjectDir(dir);
+    return fromCp(dir);
+}
+
+QWidget *dialogParent() {
+    QWidget *best = QApplication::activeWindow();
+    if (best) return best;
+    for (auto &kv : rt().panels) {
+        Panel *p = kv.second.get();
+        if (!p->isChild() && p->frame() && p->frame()->isVisible()) best = p->frame();
+    }
+    return best;
+}
+
+int &callbackDepth() { return rt().depth; }
+bool inDrawEvents() { return rt().drawing; }
+
+void pumpNonInput(int milliseconds) {
+    if (!rt().app) return;
+    QElapsedTimer t;
+    t.start();
+    bool was = rt().drawing;
+    rt().drawing = true;
+    do {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        qint64 left = milliseconds - t.elapsed();
+        if (left > 0) QThread::msleep(std::min<qint64>(left, 5));
+    } while (t.elapsed() < milliseconds);
+    rt().drawing = was;
+}
+
+void pushPopup(int handle) { rt().popupStack.push_back(handle); }
+
+}  // namespace zui
+
+using namespace zui;
+
+int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count) {
+    Runtime &r = rt();
+    if (!r.app && !QApplication::instance()) {
+        static int s_argc = 1;
+        static char s_name[] = "zephirak";
+        static char *s_argv[] = {s_name, nullptr};
+        if (argc > 0 && argv) {
+            s_argc = 1;
+            s_argv[0] = argv[0];
+        }
+        r.app = std::make_unique<QApplication>(s_argc, s_argv);
+        QApplication::setStyle("Fusion");
+        r.app->installEventFilter(new ChildPanelFilter);
+        registerBuiltinKinds();
+        registerGraphKinds();
+        r.drawClock.start();
+    }
+    r.callbacks.clear();
+    for (int i = 0; i < count; ++i) {
+        CallbackBinding b{table[i].kind, table[i].menu, table[i].ctrl, table[i].panel};
+        r.callbacks.insert(QString::fromLatin1(table[i].name), b);
+    }
+    return 0;
+}
+
+namespace zplat_test {
+static bool g_runAtOnce = false;
+void setRunReturnsAtOnce(bool on) { g_runAtOnce = on; }
+std::vector<int> menuItems(int menuBar, int menu) {
+    MenuBar *mb = menuBarOf(menuBar);
+    return mb ? mb->itemsOf(menu) : std::vector<int>();
+}
+int sendPanelEvent(int panel, int event) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    if (event == EVENT_GOT_FOCUS && p->isChild()) activateChild(p);
+    else p->fire(event);
+    return 0;
+}
+void chooseMenuItem(int menuBar, int item) {
+    if (MenuBar *mb = menuBarOf(menuBar)) mb->trigger(item);
+}
+}  // namespace zplat_test
+
+int RunUserInterface(void) {
+    Runtime &r = rt();
+    if (!r.app) return -1;
+    if (zplat_test::g_runAtOnce) return 0;
+    r.quitting = false;
+    int code = r.app->exec();
+    return r.quitting ? r.quitCode : code;
+}
+
+int QuitUserInterface(int returnCode) {
+    Runtime &r = rt();
+    r.quitting = true;
+    r.quitCode = returnCode;
+    if (r.app) QApplication::exit(returnCode);
+    return 0;
+}
+
+int ProcessDrawEvents(void) {
+    Runtime &r = rt();
+    if (!r.app || r.drawing) return 0;
+    // Thousands of calls in a row cost next to nothing: repaint at most at screen rate. What is
+    // left dirty is painted when control returns to the loop.
+    qint64 now = r.drawClock.elapsed();
+    if (now - r.lastDraw < 16) return 0;
+    r.lastDraw = now;
+    r.drawing = true;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    r.drawing = false;
+    r.lastDraw = r.drawClock.elapsed();
+    return 0;
+}
+
+int ProcessSystemEvents(void) {
+    if (!rt().app) return 0;
+    QApplication::processEvents();
+    return 0;
+}
+
+int MakeApplicationActive(void) {
+    if (QWidget *w = dialogParent()) {
+        w->raise();
+        w->activateWindow();
+    }
+    return 0;
+}
+
+int DiscardPanel(int panel) {
+    if (!panelOf(panel)) return UIE_BAD_PANEL;
+    forgetPanel(panel);
+    return 0;
+}
+
+int RemovePopup(int removeAll) {
+    auto &stack = rt().popupStack;
+    if (stack.empty()) {
+        // Pop-ups installed before this list knew of them: hide every visible pop-up panel.
+        for (auto &kv : rt().panels)
+            if (kv.second->isPopup() && kv.second->visible()) {
+                kv.second->removePopup();
+                if (!removeAll) break;
+            }
+        return 0;
+    }
+    do {
+        int h = stack.back();
+        stack.pop_back();
+        if (Panel *p = panelOf(h)) p->removePopup();
+    } while (removeAll && !stack.empty());
+    return 0;
+}
+
+int GetActivePanel(void) {
+    QWidget *w = QApplication::focusWidget();
+    for (; w; w = w->parentWidget()) {
+        QVariant v = w->property("zpanel");
+        if (v.isValid()) return v.toInt();
+    }
+    return 0;
+}

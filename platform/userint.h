@@ -1,0 +1,190 @@
+// User-interface library of the run-time layer: panels from the panel file, controls, menus,
+// pop-ups, list boxes, the graph control, timers, printing and the clipboard.
+// All text crossing this interface is CP1252 bytes.
+#pragma once
+
+#include "callbacks.h"
+
+// ---- events ---------------------------------------------------------------------------------
+enum {
+    EVENT_NONE = 0,
+    EVENT_COMMIT = 1,
+    EVENT_VAL_CHANGED = 2,
+    EVENT_LEFT_CLICK = 3,
+    EVENT_LEFT_DOUBLE_CLICK = 4,
+    EVENT_RIGHT_CLICK = 5,
+    EVENT_RIGHT_DOUBLE_CLICK = 6,
+    EVENT_KEYPRESS = 7,
+    EVENT_GOT_FOCUS = 8,
+    EVENT_LOST_FOCUS = 9,
+    EVENT_CLOSE = 11,
+    EVENT_PANEL_SIZE = 12,
+    EVENT_PANEL_MOVE = 13,
+    EVENT_TIMER_TICK = 15,
+};
+
+// ---- attributes (panels, controls, menus) ---------------------------------------------------
+enum {
+    ATTR_DIMMED = 500,
+    ATTR_VISIBLE = 530,
+    ATTR_LEFT = 531,
+    ATTR_TOP = 532,
+    ATTR_WIDTH = 533,
+    ATTR_HEIGHT = 540,
+    ATTR_FRAME_COLOR = 550,       // fill colour of a box control
+    ATTR_BACKCOLOR = 570,         // panel background
+    ATTR_TITLE = 573,
+    ATTR_TITLE_COLOR = 575,       // title text colour of a panel
+    ATTR_TITLEBAR_COLOR = 576,
+    ATTR_WINDOW_ZOOM = 597,       // 0 normal, 1 minimized, 2 maximized
+    ATTR_LABEL_TEXT = 641,
+    ATTR_TEXT_COLOR = 680,
+    ATTR_TEXT_BGCOLOR = 681,
+    ATTR_TEXT_POINT_SIZE = 685,
+    ATTR_TEXT_BOLD = 686,
+    ATTR_SIZE_TO_TEXT = 687,      // a text message grows with its text
+    ATTR_CHECKED = 1040,
+    ATTR_ITEM_NAME = 1042,
+    ATTR_MENU_NAME = 1060,
+    ATTR_GRID_COLOR = 1080,
+    ATTR_PLOT_BGCOLOR = 1081,
+    ATTR_XGRID_VISIBLE = 1087,
+    ATTR_YGRID_VISIBLE = 1094,
+    ATTR_NUM_CURSORS = 1140,
+    ATTR_CURSOR_MODE = 1200,
+    ATTR_CROSS_HAIR_STYLE = 1201,
+    ATTR_CURSOR_POINT_STYLE = 1202,
+    ATTR_CURSOR_COLOR = 1203,
+    ATTR_TRACE_COLOR = 1230,
+    ATTR_TRACE_STYLE = 1231,
+    ATTR_INTERVAL = 1270,
+    ATTR_ENABLED = 1271,
+    ATTR_CTRL_VAL = 1300,
+    ATTR_MAX_ENTRY_LENGTH = 1310,
+};
+
+// NewCtrl styles
+enum {
+    CTRL_TEXT_MSG = 160,
+    CTRL_SQUARE_BOX = 380,
+    CTRL_RAISED_BOX = 381,
+    CTRL_FLAT_FRAME = 382,
+};
+
+// Colours are 0x00RRGGBB.
+enum {
+    VAL_WHITE = 0xFFFFFF,
+    VAL_BLACK = 0x000000,
+    VAL_RED = 0xFF0000,
+    VAL_GREEN = 0x00FF00,
+    VAL_BLUE = 0x0000FF,
+    VAL_YELLOW = 0xFFFF00,
+    VAL_CYAN = 0x00FFFF,
+    VAL_LT_GRAY = 0xC0C0C0,
+    VAL_DK_BLUE = 0x000080,
+};
+
+// ---- start-up and the event loop ------------------------------------------------------------
+// Creates the application object and records the table of callback names that the panel file
+// binds against. Returns 0 on success.
+int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count);
+int RunUserInterface(void);
+int QuitUserInterface(int returnCode);
+// Repaints what changed since the last call, at most at screen rate; no user input is delivered.
+int ProcessDrawEvents(void);
+int ProcessSystemEvents(void);
+int MakeApplicationActive(void);
+
+// ---- panels ---------------------------------------------------------------------------------
+// Loads panel `resourceId` from the panel file (a bare name is looked up in the program's
+// directory). Returns a handle > 0, or a negative error.
+int LoadPanel(int parentPanel, const char *fileName, int resourceId);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+int DiscardPanel(int panel);
+int SetPanelAttribute(int panel, int attribute, int value);
+int SetPanelAttribute(int panel, int attribute, const char *value);
+int GetPanelAttribute(int panel, int attribute, int *value);
+int GetPanelAttribute(int panel, int attribute, char *value);
+int SetPanelPos(int panel, int top, int left);
+int SetActivePanel(int panel);
+int GetActivePanel(void);
+int InstallPopup(int panel);
+int RemovePopup(int removeAll);
+
+// ---- controls -------------------------------------------------------------------------------
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+int SetCtrlAttribute(int panel, int control, int attribute, double value);
+int SetCtrlAttribute(int panel, int control, int attribute, const char *value);
+int GetCtrlAttribute(int panel, int control, int attribute, int *value);
+int GetCtrlAttribute(int panel, int control, int attribute, double *value);
+int GetCtrlAttribute(int panel, int control, int attribute, char *value);
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, double value);
+int SetCtrlVal(int panel, int control, const char *value);
+int GetCtrlVal(int panel, int control, int *value);
+int GetCtrlVal(int panel, int control, double *value);
+int GetCtrlVal(int panel, int control, char *value);
+int SetActiveCtrl(int panel, int control);
+int NewCtrl(int panel, int style, const char *label, int top, int left);
+int DiscardCtrl(int panel, int control);
+int ResetTimer(int panel, int control);
+
+// ---- list boxes -----------------------------------------------------------------------------
+// index -1 appends. A list item's value is a text or an int, as the control's items are made.
+int InsertListItem(int panel, int control, int index, const char *label, const char *value);
+int InsertListItem(int panel, int control, int index, const char *label, int value);
+int ReplaceListItem(int panel, int control, int index, const char *label, const char *value);
+int ReplaceListItem(int panel, int control, int index, const char *label, int value);
+// count -1 deletes from index to the end.
+int DeleteListItem(int panel, int control, int index, int count);
+int GetNumListItems(int panel, int control, int *count);
+int SetCtrlIndex(int panel, int control, int index);
+int GetCtrlIndex(int panel, int control, int *index);
+int GetLabelFromIndex(int panel, int control, int index, char *label);
+int GetValueFromIndex(int panel, int control, int index, char *value);
+int GetValueFromIndex(int panel, int control, int index, int *value);
+int ClearListCtrl(int panel, int control);
+
+// ---- menus ----------------------------------------------------------------------------------
+int GetPanelMenuBar(int panel);
+int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value);
+int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, const char *value);
+int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int *value);
+int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, char *value);
+// beforeItem -1 appends at the end of the menu. Returns the new item's id (never reused).
+int NewMenuItem(int menuBar, int menu, const char *itemName, int beforeItem, int shortcutKey,
+                MenuCallbackPtr callback, void *callbackData);
+int DiscardMenuItem(int menuBar, int item);
+
+// ---- pop-ups --------------------------------------------------------------------------------
+int MessagePopup(const char *title, const char *message);
+// Returns the number (1..3) of the button pressed. responseBuffer may be null.
+int GenericMessagePopup(const char *title, const char *message, const char *button1,
+                        const char *button2, const char *button3, char *responseBuffer,
+                        int maxResponseLength, int alignment, int activeControl,
+                        int enterButton, int escapeButton);
+enum { VAL_GENERIC_POPUP_INPUT_STRING = 4 };
+// Returns 0 cancelled, 1 an existing file chosen, 2 a new file name given; negative on failure.
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
+                    const char *fileTypeList, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char *pathName);
+enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_SELECT_BUTTON = 2, VAL_LOAD_BUTTON = 3 };
+// Returns 1 when a directory was chosen, 0 cancelled.
+int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
+                   int allowMakeDirectory, char *pathName);
+int SetWaitCursor(int on);
+int SetMouseCursor(int style);
+
+// ---- pictures, clipboard, printing ----------------------------------------------------------
+struct Rect { int top, left, height, width; };
+Rect MakeRect(int top, int left, int height, int width);
+int GetPanelDisplayBitmap(int panel, int scope, Rect rect, int *bitmap);
+int ClipboardPutBitmap(int bitmap);
+int DiscardBitmap(int bitmap);
+int SetPrintAttributeEx(int attribute, int value);
+int PrintPanel(int panel, const char *fileName, int scaling, int scope, int printDialog);
+int PrintTextBuffer(const char *buffer, const char *fileName);
+
+#include "ui/graph_api.h"

@@ -1,0 +1,424 @@
+// The serial library against the simulated meter, through a real pseudo-terminal.
+#include "rs232.h"
+
+#include "fieldmeter_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace fieldmeter;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The program's way of opening its port.
+int openAsTheProgramDoes(int port) {
+    int r = OpenComConfig(port, "", 1200, 0, 8, 1, 512, 512);
+    SetXMode(port, 1);
+    FlushInQ(port);
+    FlushOutQ(port);
+    SetComTime(port, 0.5);
+    return r;
+}
+
+class Rs232Test : public ::testing::Test {
+protected:
+    Simulator sim;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        setenv("ZEPHIRAK_COM2", "/nonexistent/zephirak-tty", 1);
+        ASSERT_EQ(0, openAsTheProgramDoes(1));
+    }
+
+    void TearDown() override {
+        CloseCom(1);
+        CloseCom(2);
+        sim.stop();
+        unsetenv("ZEPHIRAK_COM1");
+        unsetenv("ZEPHIRAK_COM2");
+    }
+
+    void send(char command) {
+        ASSERT_EQ(0, FlushInQ(1));
+        ASSERT_EQ(static_cast<unsigned char>(command), ComWrtByte(1, command));
+    }
+
+    // One ComRdTerm; err receives ReturnRS232Err() right after it.
+    std::string readTerm(int terminator, int *err, int maxCount = 50) {
+        char buf[512];
+        int n = ComRdTerm(1, buf, maxCount, terminator);
+        *err = ReturnRS232Err();
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
+
+    // Reads dump lines up to the end line; each line keeps its CR.
+    std::vector<std::string> readDump() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 5000; ++i) {
+            int err;
+            std::string line = readTerm('\n', &err);
+            EXPECT_EQ(0, err) << "line " << i;
+            if (err != 0 || line.size() <= 1)
+                break;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(Rs232Test, ReadingArrivesUpToEotWithoutTerminatorOrZero) {
+    Reading r;
+    r.value = 12.5;
+    r.unit = Unit::AmperePerMetre;
+    r.filter = Filter::Peak;
+    sim.setReading(r);
+    send('?');
+
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    int n = ComRdTerm(1, buf, 50, 4);
+    ASSERT_EQ(0, ReturnRS232Err());
+    std::string reply = sim.replyTo('?');
+    ASSERT_EQ(static_cast<int>(reply.size()) - 1, n);
+    EXPECT_EQ(reply.substr(0, reply.size() - 1), std::string(buf, static_cast<size_t>(n)));
+    EXPECT_EQ('#', buf[n]) << "terminator or zero byte stored";
+
+    // Columns the reading is read from, counted after the leading byte.
+    ASSERT_EQ('\n', buf[0]);
+    std::string body(buf + 1, static_cast<size_t>(n - 1));
+    EXPECT_DOUBLE_EQ(12.5, std::atof(body.substr(25, 8).c_str()));
+    EXPECT_EQ('A', body[33]);
+    EXPECT_NE(std::string::npos, body.find("PEAK"));
+    EXPECT_EQ(std::string::npos, body.find("DT"));
+    EXPECT_EQ("?", sim.commands());
+}
+
+TEST_F(Rs232Test, LineIsEightBitClean) {
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        if (c != 0x04 && c != 0x11 && c != 0x13)
+            all += static_cast<char>(c);
+    sim.addFault(Fault::replace('?', 0, all));
+    send('?');
+    int err;
+    EXPECT_EQ(all, readTerm(4, &err, 300));
+    EXPECT_EQ(0, err);
+}
+
+TEST_F(Rs232Test, XonXoffBytesAreDataOnlyWithoutXMode) {
+    const std::string body = sim.replyTo('?').substr(0, sim.replyTo('?').size() - 1);
+    int err;
+    sim.addFault(Fault::replace('?', 0, "\x13\x11" + body));
+    send('?');
+    EXPECT_EQ(body, readTerm(4, &err));
+
+    ASSERT_EQ(0, SetXMode(1, 0));
+    sim.addFault(Fault::replace('?', 0, "\x13\x11" + body));
+    send('?');
+    EXPECT_EQ("\x13\x11" + body, readTerm(4, &err));
+}
+
+TEST_F(Rs232Test, PortIsSetUpRawAt1200Baud8N1WithXonXoff) {
+    int fd = ::open(sim.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(0, tcgetattr(fd, &t));
+    EXPECT_EQ(B1200, cfgetospeed(&t));
+    EXPECT_EQ(B1200, cfgetispeed(&t));
+    EXPECT_EQ(static_cast<tcflag_t>(CS8), t.c_cflag & CSIZE);
+    EXPECT_FALSE(t.c_cflag & (PARENB | CSTOPB));
+    EXPECT_TRUE((t.c_iflag & IXON) && (t.c_iflag & IXOFF));
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+
+    ASSERT_EQ(0, SetXMode(1, 0));
+    ASSERT_EQ(0, tcgetattr(fd, &t));
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
+    ::close(fd);
+}
+
+TEST_F(Rs232Test, SilentMeterTimesOutAfterHalfASecond) {
+    sim.addFault(Fault::noAnswer('?'));
+    send('?');
+    auto t0 = Clock::now();
+    int err;
+    EXPECT_EQ("", readTerm(4, &err));
+    double elapsed = secondsSince(t0);
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    EXPECT_GE(elapsed, 0.45);
+    EXPECT_LT(elapsed, 0.8);
+
+    // The next exchange is answered and clears the error.
+    send('?');
+    EXPECT_FALSE(readTerm(4, &err).empty());
+    EXPECT_EQ(0, err);
+}
+
+TEST_F(Rs232Test, CountedReadEndedByTimeOutKeepsWhatArrived) {
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    send('&');
+    char buf[128];
+    EXPECT_EQ(70, ComRd(1, buf, 100));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, ReturnRS232Err());
+}
+
+TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
+    ASSERT_EQ('?', ComWrtByte(1, '?'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(0, FlushInQ(1));
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    int err;
+    EXPECT_EQ("", readTerm(4, &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+}
+
+TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
+    // Port 2 names a device that does not exist: the open fails and leaves it closed.
+    EXPECT_LT(openAsTheProgramDoes(2), 0);
+    ASSERT_EQ(0, CloseCom(1));
+
+    char buf[64];
+    struct Call {
+        const char *name;
+        int (*run)(int port, char *buf);
+    };
+    const Call calls[] = {
+        {"ComRdTerm", [](int p, char *b) { return ComRdTerm(p, b, 50, 10); }},
+        {"ComRd", [](int p, char *b) { return ComRd(p, b, 70); }},
+        {"ComWrtByte", [](int p, char *) { return ComWrtByte(p, '!'); }},
+        {"FlushInQ", [](int p, char *) { return FlushInQ(p); }},
+        {"SetComTime", [](int p, char *) { return SetComTime(p, 0.5); }},
+        {"SetXMode", [](int p, char *) { return SetXMode(p, 1); }},
+        {"CloseCom", [](int p, char *) { return CloseCom(p); }},
+    };
+    for (int port : {1, 2, 0, 5}) {
+        for (const Call &c : calls) {
+            SCOPED_TRACE(std::string(c.name) + " on port " + std::to_string(port));
+            auto t0 = Clock::now();
+            int r = c.run(port, buf);
+            EXPECT_LT(r, 0);
+            EXPECT_EQ(r, ReturnRS232Err());
+            EXPECT_NE(RS232_ERR_TIMEOUT, r);
+            EXPECT_LT(secondsSince(t0), 0.05);
+        }
+    }
+
+    // Opening again brings the port back.
+    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    send('?');
+    int err;
+    EXPECT_FALSE(readTerm(4, &err).empty());
+    EXPECT_EQ(0, err);
+}
+
+TEST_F(Rs232Test, OpeningAnOpenPortLeavesItUsable) {
+    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    send('?');
+    int err;
+    EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
+    EXPECT_EQ(0, err);
+}
+
+TEST_F(Rs232Test, RecordMemoryDumpReadLineByLine) {
+    sim.setMemory(demoMemory());
+    send('!');
+    std::vector<std::string> lines = readDump();
+    const std::vector<std::string> memory = demoMemory();
+    ASSERT_EQ(memory.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(memory[i] + "\r", lines[i]) << "line " << i;
+}
+
+TEST(RecordLineLayout, ColumnsOfTheMeterLines) {
+    struct Case {
+        int hour, minute;
+        double value;
+        Unit unit;
+        Kind kind;
+        Filter filter;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {0, 15, 12.34, Unit::VoltPerMetre, Kind::Avg, Filter::Smooth,
+         "D  00:15           AVG   12.34 V/m SMOOTH"},
+        {7, 5, 0.5, Unit::AmperePerMetre, Kind::Min, Filter::None,
+         "D  07:05           MIN    0.50 A/m"},
+        {23, 59, 1234.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak,
+         "   23:59           MEAS 1234.5 \xB5W/cm\xB2 PEAK"},
+        {10, 0, 250000, Unit::MicrowattPerSquareCm, Kind::Max, Filter::Peak,
+         "D  10:00           MAX  250000 \xB5W/cm\xB2 PEAK"},
+    };
+    for (const Case &c : cases) {
+        std::string line = recordLine(c.hour, c.minute, c.value, c.unit, c.kind, c.filter);
+        EXPECT_EQ(c.expected, line);
+        EXPECT_LE(line.size(), 48u) << "line and CR must fit a 50-byte read";
+    }
+    EXPECT_EQ(std::string("\xB5W/cm\xB2"), unitText(Unit::MicrowattPerSquareCm));
+}
+
+TEST(RecordLineLayout, SessionIsStoredNewestFirstWithIntervalOnAvgLines) {
+    const std::vector<Record> records = {{1, 2, 0.5}, {3, 4, 2.5}};
+    std::vector<std::string> lines =
+        sessionLines(9, 0, 15, records, Unit::VoltPerMetre, Filter::None);
+    ASSERT_EQ(6u, lines.size());
+    EXPECT_EQ(recordLine(0, 15, 3, Unit::VoltPerMetre, Kind::Avg, Filter::None), lines[0]);
+    EXPECT_EQ(recordLine(9, 20, 4, Unit::VoltPerMetre, Kind::Max, Filter::None), lines[1]);
+    EXPECT_EQ(recordLine(9, 25, 2.5, Unit::VoltPerMetre, Kind::Min, Filter::None), lines[2]);
+    EXPECT_EQ(recordLine(0, 15, 1, Unit::VoltPerMetre, Kind::Avg, Filter::None), lines[3]);
+    EXPECT_EQ(recordLine(9, 5, 2, Unit::VoltPerMetre, Kind::Max, Filter::None), lines[4]);
+    EXPECT_EQ(recordLine(9, 10, 0.5, Unit::VoltPerMetre, Kind::Min, Filter::None), lines[5]);
+}
+
+TEST_F(Rs232Test, DumpFaults) {
+    const std::vector<std::string> memory = {
+        recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::None),
+        recordLine(9, 10, 0.5, Unit::VoltPerMetre, Kind::Min, Filter::None),
+        recordLine(10, 30, 3.0, Unit::VoltPerMetre, Kind::Meas, Filter::Smooth),
+    };
+    sim.setMemory(memory);
+    struct Case {
+        const char *name;
+        Fault fault;
+        int line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ER2", Fault::switchErrorInDump(2), 2, "ER2"},
+        {"stray byte", Fault::strayByte('!', 1, '>'), 1, ">" + memory[1]},
+        {"cut short", Fault::cut('!', 3, 10), 3, memory[3].substr(0, 10)},
+        {"noise", Fault::noise('!', 0, 8, 7), 0, noiseBytes(8, 7) + memory[0]},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.addFault(c.fault);
+        send('!');
+        std::vector<std::string> expected;
+        for (const std::string &l : memory)
+            expected.push_back(l + "\r");
+        expected[static_cast<size_t>(c.line)] = c.expected + "\r";
+        EXPECT_EQ(expected, readDump());
+        // The fault hit one dump only.
+        send('!');
+        EXPECT_EQ(memory.size(), readDump().size());
+    }
+}
+
+TEST_F(Rs232Test, OverlongLineIsCutAtMaxCountAndItsRestReadNext) {
+    sim.setMemory({recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+                   recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::None)});
+    sim.addFault(Fault::lengthen('!', 0, 70));
+    send('!');
+    const std::string first = sim.memory()[0] + std::string(70 - sim.memory()[0].size(), '-');
+    int err;
+    EXPECT_EQ(first.substr(0, 50), readTerm('\n', &err));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ(first.substr(50) + "\r", readTerm('\n', &err));
+    EXPECT_EQ(sim.memory()[1] + "\r", readTerm('\n', &err));
+    EXPECT_EQ("\r", readTerm('\n', &err));
+}
+
+TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
+    sim.setMemory(demoMemory());
+    sim.addFault(Fault::silenceFrom('!', 2));
+    ASSERT_EQ(0, SetComTime(1, 0.2));
+    send('!');
+    int err;
+    EXPECT_EQ(demoMemory()[0] + "\r", readTerm('\n', &err));
+    EXPECT_EQ(demoMemory()[1] + "\r", readTerm('\n', &err));
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+
+    // The program's restart: close, reopen, "!" again.
+    ASSERT_EQ(0, CloseCom(1));
+    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ('!', ComWrtByte(1, '!'));
+    EXPECT_EQ(demoMemory().size(), readDump().size());
+    EXPECT_EQ("!!", sim.commands());
+}
+
+TEST_F(Rs232Test, ProgrammeMemoryLinesEndedByCarriageReturn) {
+    sim.setProgramme(demoProgramme());
+    send('*');
+    for (size_t i = 0; i < 12; ++i) {
+        int err;
+        EXPECT_EQ((i ? "\n" : "") + demoProgramme()[i], readTerm('\r', &err)) << "line " << i;
+        EXPECT_EQ(0, err);
+    }
+}
+
+TEST_F(Rs232Test, StatusFieldsAtTheirOffsets) {
+    struct Case {
+        Status status;
+        bool bat, capt;
+    };
+    const Case cases[] = {
+        {{9, 255, true, true}, true, true},
+        {{85, 1, false, true}, false, true},
+        {{85, 1, true, false}, true, false},
+    };
+    for (const Case &c : cases) {
+        sim.setStatus(c.status);
+        ASSERT_EQ('&', ComWrtByte(1, '&'));
+        char buf[71] = {};
+        ASSERT_EQ(70, ComRd(1, buf, 70));
+        EXPECT_EQ(0, ReturnRS232Err());
+        const char *bat = std::strstr(buf, "BAT");
+        const char *capt = std::strstr(buf, "CAPT");
+        ASSERT_EQ(c.bat, bat != nullptr);
+        ASSERT_EQ(c.capt, capt != nullptr);
+        if (bat) {
+            EXPECT_EQ(c.status.battery, std::atoi(std::string(bat + 6, 6).c_str()));
+        }
+        if (capt) {
+            EXPECT_EQ(c.status.probe, std::atoi(std::string(capt + 6, 6).c_str()));
+        }
+    }
+}
+
+TEST_F(Rs232Test, PacedAt1200BaudAndTimeOutBoundsTheWholeRead) {
+    sim.setByteRate(kRealByteRate);
+    send('?');
+    const size_t bytes = sim.replyTo('?').size();
+    auto t0 = Clock::now();
+    int err;
+    EXPECT_EQ(bytes - 1, readTerm(4, &err).size());
+    EXPECT_EQ(0, err);
+    const double expected = static_cast<double>(bytes - 1) / kRealByteRate;
+    EXPECT_GT(secondsSince(t0), 0.85 * expected);
+    EXPECT_LT(secondsSince(t0), expected + 0.1);
+
+    // 70 status bytes need 0.58 s: the 0.5 s time-out ends the read with what came,
+    // which still holds both fields.
+    ASSERT_EQ('&', ComWrtByte(1, '&'));
+    char buf[71] = {};
+    t0 = Clock::now();
+    int n = ComRd(1, buf, 70);
+    EXPECT_EQ(RS232_ERR_TIMEOUT, ReturnRS232Err());
+    EXPECT_NEAR(0.5, secondsSince(t0), 0.06);
+    EXPECT_GT(n, 50);
+    EXPECT_LT(n, 67);
+    EXPECT_NE(nullptr, std::strstr(buf, "BAT"));
+    EXPECT_NE(nullptr, std::strstr(buf, "CAPT"));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Start-up: the fatal box without a usable panel file, and the state the program starts in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/core.h"
+#include "core/zephirak.h"
+#include "scrollbar.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace {
+
+const char FATAL[] = "FATAL RUNTIME ERROR\n\nFile ZEPHIRAK.UIR not found !\n";
+
+int startProgram() {
+    zplat_test::setRunReturnsAtOnce(true);
+    zplat_test::setResponderActive(true);
+    zplat_test::setDelayScale(0);
+    zplat_test::clearPopups();
+    char arg0[] = "zephirak";
+    char *argv[] = {arg0, nullptr};
+    return zephirak_main(1, argv);
+}
+
+struct BadPanelFile {
+    const char *name;
+    const char *content;  // nullptr: no file at all
+};
+
+class FatalStart : public ::testing::TestWithParam<BadPanelFile> {};
+
+TEST_P(FatalStart, ShowsOnlyTheFatalBoxAndTouchesNoSettings) {
+    std::string home = testenv::freshHome(GetParam().name);
+    if (GetParam().content) testenv::writeFile(home + "/ZEPHIRAK.UIR", GetParam().content);
+
+    EXPECT_NE(startProgram(), 0);
+
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "message");
+    EXPECT_EQ(shown[0].title, "");
+    EXPECT_EQ(shown[0].message, FATAL);
+    EXPECT_FALSE(testenv::exists(home + "/zephirak.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, FatalStart,
+    ::testing::Values(BadPanelFile{"missing", nullptr}, BadPanelFile{"empty", ""},
+                      BadPanelFile{"notjson", "PANEL 10 {{{"},
+                      BadPanelFile{"wrongshape", "[1, 2, 3]"},
+                      BadPanelFile{"unknowncb",
+                                   R"({"panels":[{"id":10,"title":"x","controls":[)"
+                                   R"({"id":7,"kind":"command","callback":"NoSuchRoutine"}]}]})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class NormalStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = testenv::freshHome("start");
+        testenv::copyRuntimeFiles(home);
+        ASSERT_EQ(startProgram(), 0);
+    }
+    std::string home;
+};
+
+TEST_F(NormalStart, ChildWindowsAndTheirWindowMenuEntries) {
+    EXPECT_EQ(Data, 0);
+    EXPECT_EQ(Afficheur, 1);
+    EXPECT_EQ(Graph, 2);
+    for (int w : {Data, Afficheur, Graph}) EXPECT_GT(Fen_graph[w], 0);
+
+    std::vector<int> items = zplat_test::menuItems(menu, MENU_FENETRE);
+    ASSERT_GE(items.size(), 3u);
+    std::vector<int> last(items.end() - 3, items.end());
+    EXPECT_EQ(last, (std::vector<int>{Fen_menu[Graph], Fen_menu[Data], Fen_menu[Afficheur]}));
+    const char *names[] = {"Graph", "Data", "Display"};
+    for (int i = 0; i < 3; ++i) {
+        char name[64] = "";
+        GetMenuBarAttribute(menu, last[size_t(i)], ATTR_ITEM_NAME, name);
+        EXPECT_STREQ(name, names[i]);
+    }
+}
+
+TEST_F(NormalStart, RunAndStopDimmedAndTitleSet) {
+    int dimmed = 0;
+    GetMenuBarAttribute(menu, MENU_FICHIER_LANCER, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    GetMenuBarAttribute(menu, MENU_FICHIER_STOP, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    char title[64] = "";
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, title);
+    EXPECT_STREQ(title, "ZEPHIRAK");
+    int visible = 1;
+    GetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 0);
+    int enabled = 1;
+    GetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER, ATTR_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0);
+}
+
+TEST_F(NormalStart, GraphHasOneCursorAndTheScrollBarItsStartState) {
+    int cursors = 0;
+    GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, &cursors);
+    EXPECT_EQ(cursors, 1);
+    int value = -1, page = -1, lo = -1, hi = -1;
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, &value);
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_PAGE_SIZE, &page);
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_MIN, &lo);
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_MAX, &hi);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(page, 40);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 4000);
+    EXPECT_DOUBLE_EQ(InfoGraph.facteur_zoom, 1.0);
+    EXPECT_EQ(InfoGraph.largeur_legende, 0);
+}
+
+TEST_F(NormalStart, SplashIsGoneAndMainWindowShown) {
+    int visible = 0;
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1);
+    EXPECT_NE(GetPanelAttribute(Fen_princ[PANEL_PRES], ATTR_VISIBLE, &visible), 0);
+}
+
+}  // namespace

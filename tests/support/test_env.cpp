@@ -1,0 +1,62 @@
+#include "test_env.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/callback_table.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+std::string buildDir() {
+    const char *b = std::getenv("ZEPHIRAK_BUILD_DIR");
+    return b ? b : fs::current_path().string();
+}
+
+std::string freshHome(const char *name) {
+    fs::path dir = fs::path(buildDir()) / "test-homes" / (std::string(name) + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setenv("ZEPHIRAK_HOME", dir.c_str(), 1);
+    return dir.string();
+}
+
+void copyRuntimeFiles(const std::string &home) {
+    fs::path b(buildDir());
+    for (const char *f : {"ZEPHIRAK.UIR", "zep.xl", "Zepfr.hhh", "Zepgb.hhh", "Zepal.hhh", "Zepes.hhh", "Zepit.hhh"}) {
+        if (fs::exists(b / f)) fs::copy_file(b / f, fs::path(home) / f, fs::copy_options::overwrite_existing);
+    }
+    if (fs::exists(b / "toolbar"))
+        fs::copy(b / "toolbar", fs::path(home) / "toolbar",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool exists(const std::string &path) { return fs::exists(path); }
+
+void initLayer() {
+    InitRunTime(0, nullptr, zephirak_callbacks, zephirak_callback_count);
+    zplat_test::setResponderActive(true);
+    zplat_test::setDelayScale(0);
+    zplat_test::clearPopups();
+    zplat_test::clearQueues();
+}
+
+}  // namespace testenv

@@ -1,0 +1,17 @@
+// Shared set-up for tests: a fresh program directory per case and the layer's test hooks.
+#pragma once
+#include <string>
+
+namespace testenv {
+// A new empty directory under the build's temp area; ZEPHIRAK_HOME points at it.
+std::string freshHome(const char *name);
+// Copies the run-time files of the build (panel file, help files, toolbar pictures, template)
+// into the directory.
+void copyRuntimeFiles(const std::string &home);
+std::string buildDir();
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &bytes);
+bool exists(const std::string &path);
+// Registers the program's callbacks, turns the pop-up responder on and Delay off.
+void initLayer();
+}  // namespace testenv
