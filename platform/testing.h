@@ -39,6 +39,8 @@ void setRunReturnsAtOnce(bool on);
 std::vector<int> menuItems(int menuBar, int menu);
 // Sends a user event to a panel or control as the widgets would (focus, right double click, size).
 int sendPanelEvent(int panel, int event);
+// Resizes a top-level panel's window as the user would (the panel hears EVENT_PANEL_SIZE).
+void userResize(int panel, int height, int width);
 // Triggers a menu item as the user would (nothing happens when it is dimmed).
 void chooseMenuItem(int menuBar, int item);
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +36,21 @@ int openAsTheProgramDoes(int port) {
     return r;
 }
 
+// A fresh serial device comes cooked; leave the terminal so before the library opens it.
+void cookTerminal(const std::string &path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(0, tcgetattr(fd, &t));
+    t.c_iflag |= ICRNL | ISTRIP | IXON;
+    t.c_oflag |= OPOST | ONLCR;
+    t.c_lflag |= ICANON | ECHO | ISIG;
+    t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB;
+    cfsetspeed(&t, B9600);
+    ASSERT_EQ(0, tcsetattr(fd, TCSANOW, &t));
+    ::close(fd);
+}
+
 class Rs232Test : public ::testing::Test {
 protected:
     Simulator sim;
@@ -45,6 +60,7 @@ protected:
         ASSERT_TRUE(sim.start(&error)) << error;
         setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
         setenv("ZEPHIRAK_COM2", "/nonexistent/zephirak-tty", 1);
+        cookTerminal(sim.path());
         ASSERT_EQ(0, openAsTheProgramDoes(1));
     }
 
@@ -182,8 +198,13 @@ TEST_F(Rs232Test, CountedReadEndedByTimeOutKeepsWhatArrived) {
 }
 
 TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
+    // A second descriptor on the terminal sees the same input queue: wait until it is filled.
+    int watch = ::open(sim.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
     ASSERT_EQ('?', ComWrtByte(1, '?'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pollfd p{watch, POLLIN, 0};
+    ASSERT_EQ(1, poll(&p, 1, 2000));
+    ::close(watch);
     ASSERT_EQ(0, FlushInQ(1));
     ASSERT_EQ(0, SetComTime(1, 0.1));
     int err;

@@ -130,8 +130,12 @@ int readSome(int fd, void *buf, size_t len, Clock::time_point deadline) {
 }
 
 void closeFd(ComPort &p) {
-    if (p.fd >= 0)
+    if (p.fd >= 0) {
+        // Output still held back by an XOFF would make close() wait for it (up to 30 s on a
+        // UART); the port is closed after a time-out or at quit, when it is worth nothing.
+        tcflush(p.fd, TCOFLUSH);
         ::close(p.fd);
+    }
     p.fd = -1;
     p.timeout = kDefaultTimeout;
 }

@@ -199,6 +199,13 @@ int sendPanelEvent(int panel, int event) {
     else p->fire(event);
     return 0;
 }
+void userResize(int panel, int height, int width) {
+    Panel *p = panelOf(panel);
+    if (!p || p->isChild()) return;
+    QWidget *f = p->frame();
+    f->resize(width, f->height() - p->client()->height() + height);
+    QApplication::processEvents();
+}
 void chooseMenuItem(int menuBar, int item) {
     if (MenuBar *mb = menuBarOf(menuBar)) mb->trigger(item);
 }

@@ -86,7 +86,10 @@ std::string noiseBytes(std::size_t n, std::uint32_t seed = 1);
 // A reply is a list of lines: the memory lines and the end line for "!" (the end line's index
 // is the memory size), the programme lines for "*", one line for "?" and for "&". A fault hits
 // the next `times` replies to its command (-1: every reply from now on) and is then dropped.
-// line -1 hits every line but the end line of a dump.
+// line -1 hits every line but the end line of a dump. The text of a "?" line includes its lead
+// byte and ends before the EOT; a "&" line is the 70 bytes and has no line end.
+//   no answer to one request / ever:   noAnswer(c) / noAnswer(c, -1)
+//   dump (or programme) stops at line k and stays silent:   silenceFrom(c, k)
 struct Fault {
     enum Type {
         NoAnswer,      // nothing at all is sent

@@ -1,0 +1,145 @@
+// The child windows' arrangement on a main window of 580 x 350.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "core/core.h"
+#include "core/zephirak.h"
+#include "graph/graph.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace {
+
+using Geometry = std::array<int, 4>;  // top, left, height, width
+
+Geometry geometryOf(int panel) {
+    Geometry g{};
+    GetPanelAttribute(panel, ATTR_TOP, &g[0]);
+    GetPanelAttribute(panel, ATTR_LEFT, &g[1]);
+    GetPanelAttribute(panel, ATTR_HEIGHT, &g[2]);
+    GetPanelAttribute(panel, ATTR_WIDTH, &g[3]);
+    return g;
+}
+
+class ChildWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string home = testenv::freshHome("windows");
+        testenv::copyRuntimeFiles(home);
+        zplat_test::setRunReturnsAtOnce(true);
+        zplat_test::setResponderActive(true);
+        zplat_test::setDelayScale(0);
+        char arg0[] = "zephirak";
+        char *argv[] = {arg0, nullptr};
+        ASSERT_EQ(zephirak_main(1, argv), 0);
+        color[COULEUR_TITRE_ACTIF] = 0x000080;
+        color[COULEUR_FOND_FENETRE] = 0xC0C0C0;
+        SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_HEIGHT, 350);
+        SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_WIDTH, 580);
+    }
+    int win(int index) { return Fen_graph[index]; }
+};
+
+TEST_F(ChildWindows, TileSplitsTheMainWindow) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 125, 377}));
+    EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{70, 391, 125, 184}));
+    EXPECT_EQ(geometryOf(win(Graph)), (Geometry{220, 5, 125, 571}));
+    int visible = 0;
+    for (int i = 0; i < 3; ++i) {
+        GetPanelAttribute(win(i), ATTR_VISIBLE, &visible);
+        EXPECT_EQ(visible, 1);
+    }
+    // The layout follows: the list fills the Data window, the graph and bar fill the Graph window.
+    int h = 0, w = 0;
+    GetCtrlAttribute(win(Data), PANEL_DATA_LISTE, ATTR_HEIGHT, &h);
+    GetCtrlAttribute(win(Data), PANEL_DATA_LISTE, ATTR_WIDTH, &w);
+    EXPECT_EQ(h, 125);
+    EXPECT_EQ(w, 377);
+    GetCtrlAttribute(win(Graph), PANEL_GRAPH_GRAPH, ATTR_HEIGHT, &h);
+    GetCtrlAttribute(win(Graph), PANEL_GRAPH_GRAPH, ATTR_WIDTH, &w);
+    EXPECT_EQ(h, 110);
+    EXPECT_EQ(w, 571);
+    int barTop = 0;
+    GetCtrlAttribute(win(Graph), PANEL_GRAPH_SCROLLBAR, ATTR_TOP, &barTop);
+    EXPECT_EQ(barTop, 109);
+}
+
+TEST_F(ChildWindows, CascadeStepsByTwentyWithTheActiveWindowOnTop) {
+    SetActivePanel(win(Graph));
+    Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 290}));
+    EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{90, 25, 175, 290}));
+    EXPECT_EQ(geometryOf(win(Graph)), (Geometry{110, 45, 175, 290}));
+    EXPECT_EQ(fen_activ, Graph);
+}
+
+TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    for (int i : {Data, Afficheur, Graph}) {
+        Geometry before = geometryOf(win(i));
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
+        EXPECT_EQ(geometryOf(win(i)), (Geometry{70, 5, 275, 571}));
+        EXPECT_EQ(fen_activ, i);
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
+        EXPECT_EQ(geometryOf(win(i)), before);
+    }
+}
+
+TEST_F(ChildWindows, AWindowAtTheMaximisedPlaceCountsAsMaximised) {
+    InfoGraph.top_memo = 100;
+    InfoGraph.left_memo = 50;
+    InfoGraph.haut_memo = 80;
+    InfoGraph.larg_memo = 200;
+    SetPanelPos(win(Afficheur), 70, 5);
+    SetPanelAttribute(win(Afficheur), ATTR_HEIGHT, 275);
+    SetPanelAttribute(win(Afficheur), ATTR_WIDTH, 571);
+    zplat_test::sendPanelEvent(win(Afficheur), EVENT_RIGHT_DOUBLE_CLICK);
+    EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{100, 50, 80, 200}));
+}
+
+TEST_F(ChildWindows, WindowEntryChecksOnlyItselfAndMarksTheActiveTitle) {
+    zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
+    zplat_test::chooseMenuItem(menu, Fen_menu[Afficheur]);
+    EXPECT_EQ(fen_activ, Afficheur);
+    for (int i : {Data, Afficheur, Graph}) {
+        int checked = -1;
+        GetMenuBarAttribute(menu, Fen_menu[i], ATTR_CHECKED, &checked);
+        EXPECT_EQ(checked, i == Afficheur ? 1 : 0) << i;
+    }
+    int bar = 0, text = 0;
+    GetPanelAttribute(win(Afficheur), ATTR_TITLEBAR_COLOR, &bar);
+    GetPanelAttribute(win(Afficheur), ATTR_TITLE_COLOR, &text);
+    EXPECT_EQ(bar, 0x000080);
+    EXPECT_EQ(text, 0xFFFFFF);
+    GetPanelAttribute(win(Data), ATTR_TITLEBAR_COLOR, &bar);
+    GetPanelAttribute(win(Data), ATTR_TITLE_COLOR, &text);
+    EXPECT_EQ(bar, 0xC0C0C0);
+    EXPECT_EQ(text, 0x000000);
+}
+
+TEST_F(ChildWindows, ResizingTheMainWindowReTiles) {
+    Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
+    zplat_test::userResize(Fen_princ[PANEL_PRINC], 350, 580);
+    zplat_test::userResize(Fen_princ[PANEL_PRINC], 450, 700);
+    int H = 0, W = 0;
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_HEIGHT, &H);
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_WIDTH, &W);
+    ASSERT_EQ(H, 450);
+    ASSERT_EQ(W, 700);
+    EXPECT_EQ(geometryOf(win(Graph)), (Geometry{70 + 200, 5, 200 - 25, 700 - 9}));
+    EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 466 - 9}));
+}
+
+TEST_F(ChildWindows, LegendStripNarrowsGraphAndBar) {
+    InfoGraph.largeur_legende = 110;
+    SetPanelAttribute(win(Graph), ATTR_WIDTH, 300);
+    repere_fenetre(win(Graph), EVENT_PANEL_SIZE, 0, 0, 0);
+    int w = 0;
+    GetCtrlAttribute(win(Graph), PANEL_GRAPH_GRAPH, ATTR_WIDTH, &w);
+    EXPECT_EQ(w, 190);
+}
+
+}  // namespace
