@@ -344,6 +344,8 @@ public:
         bar_ = new QProgressBar;
         bar_->setRange(0, 100);
         bar_->setValue(0);
+        // The percentage is shown by a text control of the panel beside the bar.
+        bar_->setTextVisible(false);
         setWidget(bar_);
     }
     bool hasCaption() const override { return true; }

@@ -1,4 +1,4 @@
-// Graph control calls (plots, axes, cursors). Part of userint.h.
+// Graph control calls (plots, axes, cursors), included at the end of userint.h.
 // Graph attributes (grid, background, cursors, trace colour) are in userint.h's attribute list.
 #pragma once
 

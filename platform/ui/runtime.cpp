@@ -38,8 +38,10 @@ struct Runtime {
 };
 
 Runtime &rt() {
-    static Runtime r;
-    return r;
+    // Never destroyed: tearing the windows down after main returns crashes inside Qt, and the
+    // process is ending anyway.
+    static Runtime *r = new Runtime;
+    return *r;
 }
 
 // Child panels take the focus on a click and report a right double click to their callback.

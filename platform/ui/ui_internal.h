@@ -134,6 +134,9 @@ public:
     const std::map<int, std::unique_ptr<Control>> &controls() const { return controls_; }
 
     void setCallback(PanelCallbackPtr cb, void *data) { callback_ = cb; callbackData_ = data; }
+    // The callback in place now, for a control that chains its own in front of it (the toolbar).
+    PanelCallbackPtr callback() const { return callback_; }
+    void *callbackData() const { return callbackData_; }
     int fire(int event, int eventData1 = 0, int eventData2 = 0);
 
     int setAttribute(int attribute, const AttrValue &value);
