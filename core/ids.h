@@ -139,3 +139,21 @@
 #define MENU_AIDE_CONTENU 60
 #define MENU_AIDE_INDEX 61
 #define MENU_AIDE_APROPOS 63
+
+// Toolbar positions of the buttons (1-based; the separators count)
+#define BOUTON_OUVRIR 1
+#define BOUTON_ENREGIST 2
+#define BOUTON_LANCE 3
+#define BOUTON_STOP 4
+#define BOUTON_IMPRIMER 5
+#define BOUTON_INSERER 8
+#define BOUTON_RETICULE 11
+#define BOUTON_CURSEUR 12
+#define BOUTON_LEGENDE 13
+#define BOUTON_ZOOMMOINS 15
+#define BOUTON_ZOOMPLUS 16
+#define BOUTON_SESSIONMOINS 18
+#define BOUTON_SESSIONPLUS 19
+#define BOUTON_CASCADE 21
+#define BOUTON_MOSAIQUE 22
+#define BOUTON_AIDE 24

@@ -14,8 +14,8 @@ int Toolbar_New(int panel, int menuBar, const char *title, int top, int left, in
                 int showTips, int *toolbar);
 // Frees a toolbar and its items; the zero handle is accepted and does nothing.
 int Toolbar_Discard(int toolbar);
-// position 0 appends. Returns >= 0, or TOOLBAR_ERR_PICTURE when the picture cannot be loaded
-// (the item is then not added).
+// position 0 appends. Returns >= 0, or TOOLBAR_ERR_PICTURE when the picture cannot be loaded:
+// the button is then not shown, but its place is kept so that the positions of the others hold.
 int Toolbar_InsertItem(int toolbar, int position, int itemType, int active, const char *description,
                        int callbackType, int menuItem, CtrlCallbackPtr callback, void *callbackData,
                        const char *imageFile);

@@ -1,0 +1,478 @@
+// The settings file at start-up (first start, good files, bad input) and at File > Exit (with the
+// save-on-exit mark set and not set, failing writes), and the quit question.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "graph/graph.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace {
+
+int startProgram() {
+    zplat_test::setRunReturnsAtOnce(true);
+    zplat_test::setResponderActive(true);
+    zplat_test::setDelayScale(0);
+    zplat_test::clearPopups();
+    zplat_test::clearQueues();
+    char arg0[] = "zephirak";
+    char *argv[] = {arg0, nullptr};
+    return zephirak_main(1, argv);
+}
+
+std::string defaultFile(const std::string &home) {
+    return "0\n1\n" + home +
+           "\n65535\n255\n65280\n16711680\n12632256\n128\n12632256\n16776960\n16711680\n0\n"
+           "1\n25\n5\n350\n580\n0\n***\n";
+}
+
+// The 24 lines of a settings file, joined with `eol`.
+struct Settings {
+    std::vector<std::string> lines = {
+        "0", "2", "/data/My Sheets", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+        "0", "40", "50", "300", "600", "0", "***", "__1 /HOME/A.DAT", "", "__3 /B.FMD", "NOTANENTRY"};
+    std::string text(const char *eol = "\n", size_t count = 24) const {
+        std::string s;
+        for (size_t i = 0; i < count && i < lines.size(); ++i) s += lines[i] + eol;
+        return s;
+    }
+    Settings &set(int line, const std::string &v) {
+        lines[size_t(line - 1)] = v;
+        return *this;
+    }
+};
+
+int checked(int item) {
+    int v = -1;
+    GetMenuBarAttribute(menu, item, ATTR_CHECKED, &v);
+    return v;
+}
+
+std::string menuName(int id, int attribute = ATTR_ITEM_NAME) {
+    char buf[300] = "";
+    GetMenuBarAttribute(menu, id, attribute, buf);
+    return buf;
+}
+
+int panelValue(int attribute) {
+    int v = INT_MIN;
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], attribute, &v);
+    return v;
+}
+
+void expectPlacement(int top, int left, int height, int width) {
+    EXPECT_EQ(panelValue(ATTR_TOP), top);
+    EXPECT_EQ(panelValue(ATTR_LEFT), left);
+    EXPECT_EQ(panelValue(ATTR_HEIGHT), height);
+    EXPECT_EQ(panelValue(ATTR_WIDTH), width);
+}
+
+void expectErrorBox(const zplat_test::PopupRecord &r, int code, const char *message) {
+    EXPECT_EQ(r.kind, "message");
+    EXPECT_EQ(r.title, "Error n\xB0 " + std::to_string(code));
+    EXPECT_EQ(r.message, std::string(message) + "\n");
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void useHome(const char *name) {
+        home = testenv::freshHome(name);
+        testenv::copyRuntimeFiles(home);
+        ini = home + "/zephirak.ini";
+    }
+    void start(const std::string *content) {
+        if (content) testenv::writeFile(ini, *content);
+        ASSERT_EQ(startProgram(), 0);
+    }
+    // The defaults after a missing or bad file: error 0 in English, the 20-line file, the window.
+    void expectDefaultsAndError0() {
+        const auto &shown = zplat_test::popups();
+        ASSERT_EQ(shown.size(), 1u);
+        expectErrorBox(shown[0], ERR_INI_ABSENT, "File ZEPHIRAK.INI not found");
+        EXPECT_EQ(testenv::readFile(ini), defaultFile(home));
+        EXPECT_EQ(langue, LANGUE_ANGLAIS);
+        EXPECT_EQ(menuName(MENU_FICHIER, ATTR_MENU_NAME), "__File");
+        EXPECT_EQ(Mesure.port_com, 1);
+        EXPECT_EQ(checked(MENU_PARAMETRE_COM1), 1);
+        EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 0);
+        EXPECT_EQ(checked(MENU_OPTIONS_ENREGIST2), 0);
+        EXPECT_EQ(checked(MENU_OPTIONS_ANGLAIS), 1);
+        EXPECT_EQ(std::string(excel_tra), home);
+        const int colours[NB_COULEURS] = {65535, 255, 65280, 16711680, 12632256, 128, 12632256, 16776960, 16711680, 0};
+        for (int i = 0; i < NB_COULEURS; ++i) EXPECT_EQ(color[i], colours[i]) << "slot " << i;
+        expectPlacement(25, 5, 350, 580);
+    }
+    int quit(int answer) {
+        zplat_test::clearPopups();
+        zplat_test::queueButton(answer);
+        return sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    }
+    std::string home, ini;
+};
+
+TEST_F(SettingsTest, FirstStartWritesTheDefaultsAndTheNextStartReadsThem) {
+    useHome("ini-first");
+    start(nullptr);
+    expectDefaultsAndError0();
+
+    zplat_test::clearPopups();
+    start(nullptr);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(testenv::readFile(ini), defaultFile(home));
+    expectPlacement(25, 5, 350, 580);
+}
+
+TEST_F(SettingsTest, AGoodFileSetsPortMarkDirectoryColoursLanguagePlacementAndRecentFiles) {
+    useHome("ini-good");
+    Settings s;
+    s.set(1, "1").set(4, "1193046").set(13, "-7");
+    std::string content = s.text();
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(testenv::readFile(ini), content);
+    EXPECT_EQ(Mesure.port_com, 2);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 1);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM1), 0);
+    EXPECT_EQ(checked(MENU_OPTIONS_ENREGIST2), 1);
+    EXPECT_STREQ(excel_tra, "/data/My Sheets");
+    const int colours[NB_COULEURS] = {1193046, 2, 3, 4, 5, 6, 7, 8, 9, -7};
+    for (int i = 0; i < NB_COULEURS; ++i) EXPECT_EQ(color[i], colours[i]) << "slot " << i;
+    EXPECT_EQ(langue, LANGUE_FRANCAIS);
+    EXPECT_EQ(checked(MENU_OPTIONS_FRANCAIS), 1);
+    EXPECT_EQ(checked(MENU_OPTIONS_ANGLAIS), 0);
+    EXPECT_EQ(menuName(MENU_FICHIER, ATTR_MENU_NAME), barre_fichier[LANGUE_FRANCAIS]);
+    expectPlacement(40, 50, 300, 600);
+
+    // Only the entries that begin with "_" become File-menu items, just before the separator item.
+    EXPECT_GT(fichier_menu[0], 0);
+    EXPECT_EQ(fichier_menu[1], 0);
+    EXPECT_GT(fichier_menu[2], 0);
+    EXPECT_EQ(fichier_menu[3], 0);
+    std::vector<int> items = zplat_test::menuItems(menu, MENU_FICHIER);
+    std::vector<int> tail(items.end() - 4, items.end());
+    EXPECT_EQ(tail, (std::vector<int>{fichier_menu[0], fichier_menu[2], MENU_FICHIER_RECENTS, MENU_FICHIER_QUITTER}));
+    EXPECT_EQ(menuName(fichier_menu[0]), "__1 /HOME/A.DAT");
+    EXPECT_EQ(menuName(fichier_menu[2]), "__3 /B.FMD");
+}
+
+TEST_F(SettingsTest, ZoomStateOtherThanZeroReplacesThePlacementLines) {
+    useHome("ini-zoom");
+    Settings s;
+    s.set(14, "1").set(15, "111").set(16, "222").set(17, "333").set(18, "444").set(19, "2");
+    std::string content = s.text();
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(panelValue(ATTR_WINDOW_ZOOM), 2);
+    EXPECT_NE(panelValue(ATTR_TOP), 111);
+    EXPECT_NE(panelValue(ATTR_LEFT), 222);
+    EXPECT_NE(panelValue(ATTR_HEIGHT), 333);
+    EXPECT_NE(panelValue(ATTR_WIDTH), 444);
+}
+
+// A file that stops after k lines: lines 14 to 19 must all be there; 20 to 24 may be missing.
+TEST_F(SettingsTest, AFileThatStopsEarlyIsGoodOnlyFromLine19On) {
+    Settings s;
+    s.set(14, "1");
+    for (size_t k = 0; k <= 24; ++k) {
+        SCOPED_TRACE("lines kept: " + std::to_string(k));
+        useHome(("ini-stop" + std::to_string(k)).c_str());
+        std::string content = s.text("\n", k);
+        start(&content);
+        if (k < 19) {
+            expectDefaultsAndError0();
+        } else {
+            EXPECT_TRUE(zplat_test::popups().empty());
+            EXPECT_EQ(testenv::readFile(ini), content);
+            expectPlacement(40, 50, 300, 600);
+            int entries = 0;
+            for (int i = 0; i < NB_FICHIERS_RECENTS; ++i) entries += fichier_menu[i] != 0;
+            EXPECT_EQ(entries, k >= 23 ? 2 : k >= 21 ? 1 : 0);
+        }
+    }
+}
+
+struct BadFile {
+    const char *name;
+    std::string content;
+};
+void PrintTo(const BadFile &f, std::ostream *os) { *os << f.name; }
+
+std::string binaryBytes() {
+    std::string b;
+    unsigned x = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 1103515245u + 12345u;
+        b += char((x >> 16) & 0xFF);
+    }
+    return b;
+}
+
+class BadSettings : public SettingsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSettings, GiveTheDefaultsAndError0) {
+    useHome((std::string("ini-bad-") + GetParam().name).c_str());
+    start(&GetParam().content);
+    expectDefaultsAndError0();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSettings,
+    ::testing::Values(BadFile{"empty", ""}, BadFile{"binary", binaryBytes()},
+                      BadFile{"nul_bytes", std::string(300, '\0') + "\n" + std::string(30, '\n')},
+                      BadFile{"language5", Settings().set(14, "5").text()},
+                      BadFile{"language_negative", Settings().set(14, "-1").text()},
+                      BadFile{"language_huge", Settings().set(14, "99999999999999999999999").text()},
+                      BadFile{"word_in_placement", Settings().set(16, "left").text()},
+                      BadFile{"decimal_in_placement", Settings().set(17, "350.5").text()},
+                      BadFile{"empty_line_in_placement", Settings().set(15, "").text()},
+                      BadFile{"one_overlong_line", std::string(100000, '7')}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Values that are read but odd are taken as they are, and nothing is cut or shifted.
+TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {
+    useHome("ini-odd");
+    Settings s;
+    s.set(1, "junk").set(2, "-1").set(4, "99999999999999").set(5, "-99999999999999").set(6, " 42 ");
+    s.set(14, "4").set(15, "-100").set(16, "-50").set(17, "320").set(18, "610");
+    std::string content = s.text();
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(testenv::readFile(ini), content);
+    EXPECT_EQ(checked(MENU_OPTIONS_ENREGIST2), 0);
+    EXPECT_EQ(Mesure.port_com, -1);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 1);
+    EXPECT_EQ(color[0], INT_MAX);
+    EXPECT_EQ(color[1], INT_MIN);
+    EXPECT_EQ(color[2], 42);
+    EXPECT_EQ(langue, LANGUE_ITALIEN);
+    expectPlacement(-100, -50, 320, 610);
+}
+
+TEST_F(SettingsTest, OverlongTextLinesAreCutAndTheirRestSkipped) {
+    useHome("ini-long");
+    Settings s;
+    s.set(3, std::string(1000, 'd')).set(21, "__1 " + std::string(500, 'R')).set(22, "__2 /NEXT.DAT");
+    s.set(14, "1").set(15, std::string(400, '9'));
+    std::string content = s.text();
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(std::string(excel_tra), std::string(299, 'd'));
+    EXPECT_EQ(color[0], 1);  // the line after the long one
+    EXPECT_EQ(std::string(nom[0]), "__1 " + std::string(75, 'R'));
+    EXPECT_EQ(std::string(nom[1]), "__2 /NEXT.DAT");
+    EXPECT_EQ(menuName(fichier_menu[0]), "__1 " + std::string(75, 'R'));
+    EXPECT_EQ(panelValue(ATTR_LEFT), 50);  // a top far beyond any screen does not move the rest
+}
+
+TEST_F(SettingsTest, WindowsLineEndsAreRead) {
+    useHome("ini-crlf");
+    Settings s;
+    s.set(14, "2");
+    std::string content = s.text("\r\n");
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_STREQ(excel_tra, "/data/My Sheets");
+    EXPECT_STREQ(nom[0], "__1 /HOME/A.DAT");
+    EXPECT_EQ(langue, LANGUE_ALLEMAND);
+    expectPlacement(40, 50, 300, 600);
+}
+
+// ---- exit ------------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, ExitWithTheMarkSetWritesAll24LinesBeforeAskingAndNoKeepsRunning) {
+    useHome("exit-mark");
+    Settings s;
+    s.set(1, "1").set(14, "0");
+    std::string content = s.text();
+    start(&content);
+
+    zplat_test::chooseMenuItem(menu, MENU_OPTIONS_ALLEMAND);
+    color[3] = 0x123456;
+    std::snprintf(nom[1], sizeof nom[1], "__2 /NEU.DAT");
+    SetPanelPos(Fen_princ[PANEL_PRINC], 33, 44);
+    SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_HEIGHT, 310);
+    SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_WIDTH, 620);
+
+    EXPECT_EQ(quit(2), 0);
+
+    // Everything as it is now; an entry that is no File-menu item goes back as it was read.
+    Settings after = s;
+    after.set(7, std::to_string(0x123456)).set(14, "2");
+    after.set(15, "33").set(16, "44").set(17, "310").set(18, "620").set(19, "0").set(22, "__2 /NEU.DAT");
+    EXPECT_EQ(testenv::readFile(ini), after.text());
+    EXPECT_FALSE(testenv::exists(ini + ".tmp"));
+
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "generic");
+    EXPECT_EQ(shown[0].title, quitter[LANGUE_ALLEMAND]);
+    EXPECT_EQ(shown[0].message, confir1[LANGUE_ALLEMAND]);
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"__Ja", "__Nein"}));
+
+    // No: the dialogs that Yes discards are still there.
+    int visible = -1;
+    EXPECT_EQ(GetPanelAttribute(Fen_princ[PANEL_EXCEL], ATTR_VISIBLE, &visible), 0);
+    EXPECT_EQ(GetPanelAttribute(Fen_princ[PANEL_INTERVALLE], ATTR_VISIBLE, &visible), 0);
+}
+
+struct MarkOffCase {
+    const char *name;
+    std::string before;  // the file at start-up
+    std::string after;   // the file after the exit, with nom = "__1 /NEW.DAT", "", "", ""
+};
+void PrintTo(const MarkOffCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<MarkOffCase> markOffCases() {
+    Settings s;
+    s.set(1, "1").set(14, "1");
+    std::string recents = "__1 /NEW.DAT\n\n\n\n";
+    std::string head = s.text("\n", 20);
+    std::string crlfHead = s.text("\r\n", 20);
+    Settings longNames = s;
+    longNames.set(21, "__1 " + std::string(70, 'L')).set(22, "__2 " + std::string(70, 'M'));
+    std::string noStars = s.text("\n", 19);
+    return {
+        {"plain", s.text(), "0\n" + head.substr(2) + recents},
+        {"windows_line_ends", s.text("\r\n"), "0\n" + crlfHead.substr(3) + recents},
+        // The old names were longer: nothing of them is left behind the new ones.
+        {"shorter_names", longNames.text(), "0\n" + head.substr(2) + recents},
+        // Without "***" the search stops at the end, and the names follow the last line.
+        {"no_stars", noStars, "0\n" + noStars.substr(2) + recents},
+        {"last_line_unfinished", noStars.substr(0, noStars.size() - 1), "0\n" + noStars.substr(2) + recents},
+    };
+}
+
+class MarkOffExit : public SettingsTest, public ::testing::WithParamInterface<MarkOffCase> {};
+
+// Line 1 and the recent files change; colours, language and placement stay as the file had them.
+TEST_P(MarkOffExit, ChangesOnlyLine1AndTheRecentFiles) {
+    useHome((std::string("exit-nomark-") + GetParam().name).c_str());
+    start(&GetParam().before);
+    if (checked(MENU_OPTIONS_ENREGIST2)) zplat_test::chooseMenuItem(menu, MENU_OPTIONS_ENREGIST2);
+    ASSERT_EQ(checked(MENU_OPTIONS_ENREGIST2), 0);
+
+    zplat_test::chooseMenuItem(menu, MENU_OPTIONS_ESPAGNOL);
+    color[0] = 0xABCDEF;
+    SetPanelPos(Fen_princ[PANEL_PRINC], 70, 80);
+    std::snprintf(nom[0], sizeof nom[0], "__1 /NEW.DAT");
+    for (int i = 1; i < NB_FICHIERS_RECENTS; ++i) nom[i][0] = '\0';
+
+    EXPECT_EQ(quit(2), 0);
+
+    EXPECT_EQ(testenv::readFile(ini), GetParam().after);
+    ASSERT_EQ(zplat_test::popups().size(), 1u);
+    EXPECT_EQ(zplat_test::popups()[0].title, quitter[LANGUE_ESPAGNOL]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MarkOffExit, ::testing::ValuesIn(markOffCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, ExitWithoutTheMarkAndNoFileShowsError0ThenAsks) {
+    useHome("exit-nofile");
+    std::string content = Settings().set(14, "1").text();
+    start(&content);
+    std::remove(ini.c_str());
+
+    quit(2);
+
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 2u);
+    expectErrorBox(shown[0], ERR_INI_ABSENT, "File ZEPHIRAK.INI not found");
+    EXPECT_EQ(shown[1].kind, "generic");
+    EXPECT_FALSE(testenv::exists(ini));
+}
+
+TEST_F(SettingsTest, ExitWithTheMarkAndAFileThatCannotBeCreatedSaysNothingButAsks) {
+    useHome("exit-dir");
+    std::string content = Settings().set(1, "1").set(14, "1").text();
+    start(&content);
+    std::remove(ini.c_str());
+    std::filesystem::create_directory(ini);
+    testenv::writeFile(ini + "/keep", "x");  // a directory that is not empty cannot be replaced
+
+    quit(2);
+
+    ASSERT_EQ(zplat_test::popups().size(), 1u);
+    EXPECT_EQ(zplat_test::popups()[0].kind, "generic");
+    EXPECT_TRUE(std::filesystem::is_directory(ini));
+}
+
+// A write that fails half-way (here: the file-size limit, as on a full disk) leaves the old file
+// whole and is reported before the question.
+TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndIsReported) {
+    useHome("exit-full");
+    std::string content = Settings().set(1, "1").set(14, "1").text();
+    start(&content);
+    color[0] = 77;
+
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    quit(2);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(testenv::readFile(ini), content);
+    EXPECT_FALSE(testenv::exists(ini + ".tmp"));
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 2u);
+    expectErrorBox(shown[0], ERR_ECRITURE_FICHIER, "Error writing file ");
+    EXPECT_EQ(shown[1].kind, "generic");
+}
+
+TEST_F(SettingsTest, YesEndsTheEventLoopWithZeroAndDiscardsTheDialogs) {
+    useHome("exit-yes");
+    std::string content = Settings().set(14, "1").text();
+    start(&content);
+    int excel = Fen_princ[PANEL_EXCEL], config = Fen_princ[PANEL_INTERVALLE];
+
+    zplat_test::setRunReturnsAtOnce(false);
+    zplat_test::queueButton(1);
+    QTimer::singleShot(0, [] { sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0); });
+    QTimer watchdog;  // ends the loop only if the quit did not
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(5000);
+    int result = RunUserInterface();
+    zplat_test::setRunReturnsAtOnce(true);
+
+    EXPECT_EQ(result, 0);
+    int visible = 0;
+    EXPECT_NE(GetPanelAttribute(excel, ATTR_VISIBLE, &visible), 0);
+    EXPECT_NE(GetPanelAttribute(config, ATTR_VISIBLE, &visible), 0);
+}
+
+TEST_F(SettingsTest, OnlyACommitQuits) {
+    useHome("exit-event");
+    std::string content = Settings().set(14, "1").text();
+    start(&content);
+    zplat_test::clearPopups();
+    EXPECT_EQ(sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_LEFT_CLICK, nullptr, 0, 0), 0);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(testenv::readFile(ini), content);
+}
+
+}  // namespace
