@@ -17,8 +17,9 @@ static const char PANEL_FILE[] = "ZEPHIRAK.UIR";
 
 static void dim_button(const TexteTraduit &description) {
     int position = -1;
-    Toolbar_GetIndexFromDescription(gToolbar, description[langue], &position);
-    Toolbar_DimItem(gToolbar, position, 1);
+    // A button that is not found is left alone (-1 would name the first item).
+    if (Toolbar_GetIndexFromDescription(gToolbar, description[langue], &position) == 0 && position > 0)
+        Toolbar_DimItem(gToolbar, position, 1);
 }
 
 int zephirak_main(int argc, char *argv[]) {

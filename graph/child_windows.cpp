@@ -111,7 +111,8 @@ static void layout(int panel) {
         SetCtrlAttribute(panel, PANEL_DATA_LISTE, ATTR_HEIGHT, P);
         SetCtrlAttribute(panel, PANEL_DATA_LISTE, ATTR_WIDTH, Q);
     } else if (panel == Fen_graph[Graph]) {
-        memo_curseur();
+        double x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+        memo_curseur(panel, &x2, &y2, &x3, &y3);
         int L = InfoGraph.largeur_legende;
         int width = 0, height = 0;
         GetCtrlAttribute(panel, PANEL_GRAPH_GRAPH, ATTR_WIDTH, &width);
@@ -124,7 +125,7 @@ static void layout(int panel) {
             SetCtrlAttribute(panel, PANEL_GRAPH_GRAPH, ATTR_HEIGHT, P - 15);
             SetCtrlAttribute(panel, PANEL_GRAPH_SCROLLBAR, ATTR_TOP, P - 16);
         }
-        restor_curseur();
+        restor_curseur(panel, x2, y2, x3, y3);
         ValCurseur(panel, PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/constants.h"
+#include "graph/cursor_display.h"
 
 // Colour slots 0x00RRGGBB: the committed ones and the colour dialog's working copy.
 extern int color[NB_COULEURS];
@@ -17,8 +18,9 @@ int CallbackFenPrinc(int panel, int event, void *callbackData, int eventData1, i
 
 int ScrollBarCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 int ValCurseur(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
-void memo_curseur(void);
-void restor_curseur(void);
 int IndexTableau(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+// Display > Zoom In and Zoom Out.
+void zoom_avant(void);
+void zoom_arriere(void);
 void Gestion_affichage(int menuBar, int menuItem, void *callbackData, int panel);
 int couleurs(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

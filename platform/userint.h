@@ -102,6 +102,8 @@ int LoadPanel(int parentPanel, const char *fileName, int resourceId);
 int DisplayPanel(int panel);
 int HidePanel(int panel);
 int DiscardPanel(int panel);
+// Puts every control of the panel back to the value it was loaded with.
+int DefaultPanel(int panel);
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char *value);
 int GetPanelAttribute(int panel, int attribute, int *value);

@@ -234,6 +234,21 @@ const BadFile kFiles[] = {
      true},
 };
 
+TEST_F(PanelFile, DefaultPanelPutsBackTheLoadedValues) {
+    int display = LoadPanel(main_, "ZEPHIRAK.UIR", PANEL_AFFICHEUR);
+    ASSERT_GT(display, 0);
+    char loaded[64] = "", now[64] = "";
+    GetCtrlVal(display, PANEL_AFFICHEUR_VALEUR, loaded);
+    SetCtrlVal(display, PANEL_AFFICHEUR_VALEUR, "12.34");
+    SetCtrlVal(display, PANEL_AFFICHEUR_UNITE, "\xB5W/cm\xB2");
+    ASSERT_EQ(DefaultPanel(display), 0);
+    GetCtrlVal(display, PANEL_AFFICHEUR_VALEUR, now);
+    EXPECT_STREQ(now, loaded);
+    GetCtrlVal(display, PANEL_AFFICHEUR_UNITE, now);
+    EXPECT_STRNE(now, "\xB5W/cm\xB2");
+    DiscardPanel(display);
+}
+
 TEST_F(PanelFile, RefusesMissingOrBrokenFiles) {
     int n = 0;
     for (const auto &f : kFiles) {

@@ -209,7 +209,23 @@ void Panel::addControl(Control *c) {
     if (c->id() >= nextCtrlId_) nextCtrlId_ = c->id() + 1;
 }
 
-void Panel::removeControl(int id) { controls_.erase(id); }
+void Panel::removeControl(int id) {
+    controls_.erase(id);
+    defaults_.erase(id);
+}
+
+void Panel::rememberDefaults() {
+    defaults_.clear();
+    for (auto &kv : controls_) {
+        AttrValue v;
+        if (kv.second->getValue(v) == 0) defaults_[kv.first] = v;
+    }
+}
+
+void Panel::restoreDefaults() {
+    for (auto &kv : defaults_)
+        if (Control *c = control(kv.first)) c->setValue(kv.second);
+}
 
 void Panel::display() {
     visible_ = true;
@@ -353,6 +369,13 @@ int DisplayPanel(int panel) {
     Panel *p = panelOf(panel);
     if (!p) return UIE_BAD_PANEL;
     p->display();
+    return 0;
+}
+
+int DefaultPanel(int panel) {
+    Panel *p = panelOf(panel);
+    if (!p) return UIE_BAD_PANEL;
+    p->restoreDefaults();
     return 0;
 }
 

@@ -143,6 +143,7 @@ int loadPanelFrom(int parentPanel, const char *fileName, int resourceId) {
         forgetPanel(handle);
         return r;
     }
+    p->rememberDefaults();
     return handle;
 }
 

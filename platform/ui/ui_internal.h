@@ -133,6 +133,10 @@ public:
     int nextControlId() { return nextCtrlId_++; }
     const std::map<int, std::unique_ptr<Control>> &controls() const { return controls_; }
 
+    // The values the controls had when loaded, for DefaultPanel.
+    void rememberDefaults();
+    void restoreDefaults();
+
     void setCallback(PanelCallbackPtr cb, void *data) { callback_ = cb; callbackData_ = data; }
     // The callback in place now, for a control that chains its own in front of it (the toolbar).
     PanelCallbackPtr callback() const { return callback_; }
@@ -181,6 +185,7 @@ private:
     ClientArea *client_ = nullptr;
     QVBoxLayout *layout_ = nullptr;
     std::map<int, std::unique_ptr<Control>> controls_;
+    std::map<int, AttrValue> defaults_;
     int nextCtrlId_ = 100;
     PanelCallbackPtr callback_ = nullptr;
     void *callbackData_ = nullptr;

@@ -1,0 +1,10 @@
+// Graph cursor 1 and the Display window; the variation cursors kept across a change of size.
+#pragma once
+
+// When the graph (control 3 of panel) has more than one cursor: reads cursors 2 and 3 into the
+// four doubles, or puts them back there. With one cursor, nothing is read or written.
+void memo_curseur(int panel, double *x2, double *y2, double *x3, double *y3);
+void restor_curseur(int panel, double x2, double y2, double x3, double y3);
+
+// Cursor read-outs of the legend strip.
+int maj_valeurs_curseurs(void);

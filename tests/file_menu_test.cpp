@@ -1,0 +1,368 @@
+// The File menu: New, the choice of file in Open, the two imports against the simulated meter,
+// the menu bar's dimming, and the shared ending.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "fieldmeter_sim.h"
+#include "files/files.h"
+#include "graph/graph.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
+#include "scrollbar.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "toolbar.h"
+#include "toolbar/toolbar_testing.h"
+#include "userint.h"
+
+using namespace fieldmeter;
+
+namespace {
+
+// The error codes of the error boxes shown, in order.
+std::vector<int> errorBoxes() {
+    std::vector<int> codes;
+    for (const auto &p : zplat_test::popups()) {
+        if (p.kind != "message") continue;
+        for (int c = 0; c < NB_ERREURS; ++c)
+            if (p.message == std::string(erreur[c][langue]) + "\n") codes.push_back(c);
+    }
+    return codes;
+}
+
+int rows() {
+    int n = -1;
+    GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
+    return n;
+}
+
+std::string row(int i) {
+    char text[256] = "";
+    GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, text);
+    return text;
+}
+
+int menuDimmed(int item) {
+    int d = -1;
+    GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
+    return d;
+}
+
+int visible(int panel, int control) {
+    int v = -1;
+    GetCtrlAttribute(panel, control, ATTR_VISIBLE, &v);
+    return v;
+}
+
+std::string title() {
+    char t[256] = "";
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, t);
+    return t;
+}
+
+class FileMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = testenv::freshHome("file_menu");
+        testenv::copyRuntimeFiles(home);
+        zplat_test::setRunReturnsAtOnce(true);
+        zplat_test::setResponderActive(true);
+        zplat_test::setDelayScale(0);
+        char arg0[] = "zephirak";
+        char *argv[] = {arg0, nullptr};
+        ASSERT_EQ(zephirak_main(1, argv), 0);
+        zplat_test::clearPopups();
+        zplat_test::clearQueues();
+    }
+    void TearDown() override {
+        CloseCom(1);
+        Port_Serie_Ouvert = 0;
+        unsetenv("ZEPHIRAK_COM1");
+    }
+
+    // Something on show: three rows, a curve, a title and the signs of an AVG SMOOTH point.
+    void showSomething() {
+        for (const char *r : {"N\xB0  1 one", "      two", "      three"})
+            InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, r, r);
+        inc = 3;
+        double y[3] = {1, 2, 3};
+        PlotY(Fen_graph[Graph], PANEL_GRAPH_GRAPH, y, 3, VAL_DOUBLE, VAL_THIN_LINE, 0, 0, 1, 0);
+        SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, "ZEPHIRAK - KEEP.DAT");
+        for (int s : {PANEL_AFFICHEUR_AVG, PANEL_AFFICHEUR_AVG2, PANEL_AFFICHEUR_SMOOTH})
+            SetCtrlAttribute(Fen_graph[Afficheur], s, ATTR_VISIBLE, 1);
+        TypeDonnees = DONNEES_PGM;
+    }
+    bool stillShown() {
+        return rows() == 3 && inc == 3 && title() == "ZEPHIRAK - KEEP.DAT" && TypeDonnees == DONNEES_PGM &&
+               visible(Fen_graph[Afficheur], PANEL_AFFICHEUR_AVG) == 1;
+    }
+
+    void startMeter() {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        Mesure.port_com = 1;
+    }
+
+    std::string home;
+    Simulator sim;
+};
+
+TEST_F(FileMenu, NewClearsTheViewAndKeepsTheStores) {
+    showSomething();
+    for (int s : {PANEL_AFFICHEUR_PEAK, PANEL_AFFICHEUR_MAX, PANEL_AFFICHEUR_MIN, PANEL_AFFICHEUR_BATTERIE})
+        SetCtrlAttribute(Fen_graph[Afficheur], s, ATTR_VISIBLE, 1);
+    std::snprintf(MeasAuto[0], LONGUEUR_LIGNE, "kept line");
+    NombreMesure = 7;
+    NombreMesureManuel = 5;
+    NumeroSession = 2;
+    TotalminuteSession = 600;
+    InfoGraph.facteur_zoom = 0.5;
+    InfoGraph.zoom_memo = 0.2;
+    SetAxisScalingMode(Fen_graph[Graph], PANEL_GRAPH_GRAPH, VAL_XAXIS, VAL_MANUAL, 80.0, 160.0);
+    ScrollBar_SetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, 80);
+    ScrollBar_SetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_PAGE_SIZE, 80);
+    SetMenuBarAttribute(menu, MENU_AFFICHAGE_SESSIONPLUS, ATTR_DIMMED, 0);
+    SetMenuBarAttribute(menu, MENU_AFFICHAGE_SESSIONMOINS, ATTR_DIMMED, 0);
+    int plus = -1, moins = -1;
+    Toolbar_GetIndexFromDescription(gToolbar, sessionplus[langue], &plus);
+    Toolbar_GetIndexFromDescription(gToolbar, sessionmoins[langue], &moins);
+    ASSERT_GT(plus, 0);
+    ASSERT_GT(moins, 0);
+    Toolbar_DimItem(gToolbar, plus, 0);
+    Toolbar_DimItem(gToolbar, moins, 0);
+
+    Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, 0);
+
+    for (int s : {PANEL_AFFICHEUR_SMOOTH, PANEL_AFFICHEUR_PEAK, PANEL_AFFICHEUR_AVG, PANEL_AFFICHEUR_AVG2,
+                  PANEL_AFFICHEUR_MAX, PANEL_AFFICHEUR_MIN, PANEL_AFFICHEUR_BATTERIE})
+        EXPECT_EQ(visible(Fen_graph[Afficheur], s), 0) << s;
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(inc, 0);
+    int cursorPlot = 0, cursorPoint = 0;
+    GetGraphCursorIndex(Fen_graph[Graph], PANEL_GRAPH_GRAPH, 1, &cursorPlot, &cursorPoint);
+    EXPECT_EQ(cursorPlot, -1) << "every plot deleted";
+    EXPECT_EQ(title(), "ZEPHIRAK");
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 1);
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
+    EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, plus));
+    EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, moins));
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "graph tools dimmed";
+    EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
+    EXPECT_EQ(TotalminuteSession, 0);
+    EXPECT_DOUBLE_EQ(InfoGraph.facteur_zoom, 1.0);
+    EXPECT_DOUBLE_EQ(InfoGraph.zoom_memo, 1.0);
+    double lo = -1, hi = -1;
+    GetAxisScalingMode(Fen_graph[Graph], PANEL_GRAPH_GRAPH, VAL_XAXIS, nullptr, &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, 0.0);
+    EXPECT_DOUBLE_EQ(hi, 40.0);
+    int value = -1, page = -1;
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, &value);
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_PAGE_SIZE, &page);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(page, 40);
+
+    // The stores, their counts and the session on show stay.
+    EXPECT_STREQ(MeasAuto[0], "kept line");
+    EXPECT_EQ(NombreMesure, 7);
+    EXPECT_EQ(NombreMesureManuel, 5);
+    EXPECT_EQ(NumeroSession, 2);
+}
+
+struct OpenCase {
+    const char *name;
+    int result;          // what the file selection answers
+    const char *path;    // under the test's home
+    bool opened;         // New runs (and the file is handed on)
+    bool typeError;      // error 3
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
+
+class FileMenuOpen : public FileMenu, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(FileMenuOpen, GoesOnOnlyWithAnExistingMeasurementFileName) {
+    const OpenCase &c = GetParam();
+    std::filesystem::create_directories(home + "/mesures.dat");
+    std::string path = home + "/" + c.path;
+    testenv::writeFile(path, "D  00:15           AVG   12.34 V/m\nFIN\n");
+    showSomething();
+    zplat_test::queuePath(c.result, path);
+
+    Gestion_fichier(menu, MENU_FICHIER_OUVRIR, 0, Fen_princ[PANEL_PRINC]);
+
+    const auto &shown = zplat_test::popups();
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "file");
+    EXPECT_EQ(shown[0].title, ouvrir[langue]);
+    EXPECT_EQ(shown[0].message, "*.dat");
+    EXPECT_EQ(errorBoxes(), c.typeError ? std::vector<int>{ERR_TYPE_FICHIER} : std::vector<int>{});
+    if (c.opened) {
+        EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(title(), "ZEPHIRAK");
+    } else {
+        EXPECT_TRUE(stillShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileMenuOpen,
+    ::testing::Values(OpenCase{"LowerDat", 1, "essai.dat", true, false},
+                      OpenCase{"UpperDat", 1, "ESSAI.DAT", true, false},
+                      OpenCase{"Packed", 1, "essai.Fmd", true, false},
+                      OpenCase{"Text", 1, "essai.txt", false, true},
+                      OpenCase{"FolderNamedDat", 1, "mesures.dat/essai.txt", true, false},
+                      OpenCase{"Cancelled", 0, "essai.dat", false, false},
+                      OpenCase{"NewName", 2, "essai.dat", false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FileMenu, CtrlMenuDimsTheSevenMenusAndLeavesTheirItems) {
+    const int menus[] = {MENU_FICHIER, MENU_PARAMETRE, MENU_EDITION, MENU_OPTIONS,
+                         MENU_AFFICHAGE, MENU_FENETRE, MENU_AIDE};
+    ASSERT_EQ(menuDimmed(MENU_FICHIER_LANCER), 1);
+    ASSERT_EQ(menuDimmed(MENU_FICHIER_OUVRIR), 0);
+    ctrl_menu(1);
+    for (int m : menus) EXPECT_EQ(menuDimmed(m), 1) << m;
+    ctrl_menu(0);
+    for (int m : menus) EXPECT_EQ(menuDimmed(m), 0) << m;
+    EXPECT_EQ(menuDimmed(MENU_FICHIER_LANCER), 1);
+    EXPECT_EQ(menuDimmed(MENU_FICHIER_OUVRIR), 0);
+}
+
+TEST_F(FileMenu, DataLogImportShowsTheFirstSession) {
+    startMeter();
+    sim.setMemory(demoMemory());
+    showSomething();
+
+    Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(sim.commands(), "!");
+    EXPECT_EQ(TypeDonnees, DONNEES_PGM);
+    EXPECT_EQ(NumeroSession, 1);
+    ASSERT_GT(NombreSession, 1);
+    const int records = IndexSession[1] - IndexSession[0];
+    EXPECT_EQ(rows(), 3 * records);
+    EXPECT_EQ(inc, 3 * records);
+    EXPECT_EQ(row(0).substr(0, 6), "N\xB0  1 ");
+    EXPECT_EQ(title(), "ZEPHIRAK");
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "graph tools enabled";
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0) << "more than one session";
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
+}
+
+TEST_F(FileMenu, DataLogImportFromASilentMeterLeavesTheWindowsClearedAndTheKindSet) {
+    startMeter();
+    sim.setMemory(demoMemory());
+    sim.addFault(Fault::noAnswer('!', -1));
+    showSomething();
+
+    Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_EQ(errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(title(), "ZEPHIRAK");
+    EXPECT_EQ(TypeDonnees, DONNEES_PGM);
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no record parsed or shown";
+}
+
+TEST_F(FileMenu, ManualImportListsTheManualMeasurementsWithTheGraphToolsDimmed) {
+    startMeter();
+    std::vector<std::string> memory = {
+        recordLine(10, 5, 1.5, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(10, 6, 2.5, Unit::VoltPerMetre, Kind::Max, Filter::None),
+        recordLine(10, 7, 0.5, Unit::VoltPerMetre, Kind::Min, Filter::None),
+        recordLine(11, 0, 3.25, Unit::AmperePerMetre, Kind::Meas, Filter::Peak),
+        recordLine(11, 30, 4.5, Unit::VoltPerMetre, Kind::Meas, Filter::None),
+    };
+    sim.setMemory(memory);
+
+    Gestion_fichier(menu, MENU_FICHIER_MESMAN, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(TypeDonnees, DONNEES_MAN);
+    EXPECT_EQ(NombreMesureManuel, 2);
+    EXPECT_EQ(inc, 2);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_DOUBLE_EQ(TabMAN[0].valeur, 3.25);
+    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1);
+}
+
+// The manual import opens the port again even when it is open; the data-log import uses the
+// open port. The port is told apart by the meter it leads to.
+struct PortCase {
+    const char *name;
+    int item;
+    bool reopened;
+};
+
+void PrintTo(const PortCase &c, std::ostream *os) { *os << c.name; }
+
+class FileMenuPort : public FileMenu, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(FileMenuPort, ImportOpensThePortAgainOnlyForManualMeasurements) {
+    startMeter();
+    sim.setMemory(demoMemory());
+    ASSERT_EQ(Init_RS232(1), 0);
+    ASSERT_EQ(Port_Serie_Ouvert, 1);
+    Simulator other;
+    std::string error;
+    ASSERT_TRUE(other.start(&error)) << error;
+    other.setMemory(demoMemory());
+    setenv("ZEPHIRAK_COM1", other.path().c_str(), 1);
+
+    Gestion_fichier(menu, GetParam().item, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_EQ(sim.commands(), GetParam().reopened ? "" : "!");
+    EXPECT_EQ(other.commands(), GetParam().reopened ? "!" : "");
+    CloseCom(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Imports, FileMenuPort,
+                         ::testing::Values(PortCase{"Manual", MENU_FICHIER_MESMAN, true},
+                                           PortCase{"DataLog", MENU_FICHIER_MESPGM, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The focus goes back through the child window's got-focus handling, which checks its entry in
+// the Window menu.
+TEST_F(FileMenu, EveryCommandEndsByFocusingTheActiveChildWindow) {
+    auto checkedWindow = [] {
+        for (int w : {Data, Afficheur, Graph}) {
+            int c = 0;
+            GetMenuBarAttribute(menu, Fen_menu[w], ATTR_CHECKED, &c);
+            if (c) return w;
+        }
+        return -1;
+    };
+    zplat_test::queueButton(2);  // Exit: No
+    for (int item : {MENU_FICHIER_NOUVEAU, MENU_FICHIER_OUVRIR, MENU_FICHIER_IMPORTER, MENU_FICHIER_RECENTS,
+                     MENU_FICHIER_QUITTER}) {
+        for (int w : {Afficheur, Data}) {
+            fen_activ = w;
+            for (int i : {Data, Afficheur, Graph}) SetMenuBarAttribute(menu, Fen_menu[i], ATTR_CHECKED, 0);
+            Gestion_fichier(menu, item, 0, Fen_princ[PANEL_PRINC]);
+            EXPECT_EQ(checkedWindow(), w) << item;
+        }
+    }
+    bool asked = false;
+    for (const auto &p : zplat_test::popups()) asked = asked || p.kind == "generic";
+    EXPECT_TRUE(asked) << "Exit asks before quitting";
+
+    // Save with an empty Data list returns at once, without the ending.
+    inc = 0;
+    for (int i : {Data, Afficheur, Graph}) SetMenuBarAttribute(menu, Fen_menu[i], ATTR_CHECKED, 0);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(checkedWindow(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,586 @@
+// The serial link and the record-memory import, through the real serial path against the
+// simulated meter on a pseudo-terminal, with the program started so that the Data list exists.
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QListWidget>
+#include <QObject>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/zephirak.h"
+#include "fieldmeter_sim.h"
+#include "graph/graph.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "ui/ui_internal.h"
+#include "userint.h"
+
+using namespace fieldmeter;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+const char NO_DEVICE[] = "/nonexistent/zephirak-tty";
+
+std::string avg(int h, int m, double v, Unit u = Unit::VoltPerMetre) {
+    return recordLine(h, m, v, u, Kind::Avg, Filter::None);
+}
+std::string meas(int h, int m, double v, Unit u = Unit::VoltPerMetre) {
+    return recordLine(h, m, v, u, Kind::Meas, Filter::None);
+}
+
+// n records of one session, 3n lines.
+std::vector<std::string> datalog(int records) {
+    std::vector<Record> rs;
+    for (int k = 0; k < records; ++k) rs.push_back({1.0 + k % 7, 2.0 + k % 5, 0.5});
+    return sessionLines(9, 0, 1, rs, Unit::VoltPerMetre, Filter::Smooth);
+}
+
+std::string row(int number, const std::string &line) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "N\xB0%3d ", number);
+    return prefix + line;
+}
+
+class MemoryImport : public ::testing::Test {
+protected:
+    Simulator sim;
+
+    void SetUp() override {
+        std::string home = testenv::freshHome("import");
+        testenv::copyRuntimeFiles(home);
+        zplat_test::setRunReturnsAtOnce(true);
+        zplat_test::setResponderActive(true);
+        zplat_test::setDelayScale(0);
+        char arg0[] = "zephirak";
+        char *argv[] = {arg0, nullptr};
+        ASSERT_EQ(zephirak_main(1, argv), 0);
+
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        setenv("ZEPHIRAK_COM2", NO_DEVICE, 1);
+        Mesure.port_com = 1;
+        ASSERT_EQ(Port_Serie_Ouvert, 0);
+        clearList();
+        zplat_test::clearPopups();
+    }
+
+    void TearDown() override {
+        CloseCom(1);
+        CloseCom(2);
+        Port_Serie_Ouvert = 0;
+        sim.stop();
+        unsetenv("ZEPHIRAK_COM1");
+        unsetenv("ZEPHIRAK_COM2");
+    }
+
+    void clearList() { DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1); }
+
+    // As the File menu's two import items reach the dump: the data log opens the port when it
+    // is closed, the manual import opens it every time.
+    int import(int type) {
+        if (type == DONNEES_MAN || Port_Serie_Ouvert == 0) Init_RS232(Mesure.port_com);
+        return Recuperation_Data_Log(type);
+    }
+
+    std::vector<std::string> labels() {
+        int n = 0;
+        GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) {
+            char label[256] = "", value[256] = "";
+            GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, label);
+            GetValueFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, value);
+            EXPECT_STREQ(label, value) << "row " << i;
+            out.push_back(label);
+        }
+        return out;
+    }
+
+    int selected() {
+        int i = -1;
+        GetCtrlIndex(Fen_graph[Data], PANEL_DATA_LISTE, &i);
+        return i;
+    }
+
+    QListWidget *listWidget() {
+        return qobject_cast<QListWidget *>(zui::controlOf(Fen_graph[Data], PANEL_DATA_LISTE)->widget());
+    }
+
+    std::vector<std::string> store(char (*lines)[LONGUEUR_LIGNE], int n) {
+        return std::vector<std::string>(lines, lines + n);
+    }
+
+    // Any call on a port that is not open fails at once.
+    bool portClosed(int port) { return FlushInQ(port) == RS232_ERR_PORT_NOT_OPEN; }
+
+    void expectOnlyError(int code) {
+        const auto &shown = zplat_test::popups();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, "Error n\xB0 " + std::to_string(code));
+    }
+};
+
+// ---- the Data list and the stores ---------------------------------------------------------
+
+TEST_F(MemoryImport, DataLogImportListsItsLinesAndStoresTheManualOnes) {
+    const std::vector<std::string> memory = demoMemory();  // 78 data-log lines, then 4 manual
+    sim.setMemory(memory);
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+
+    EXPECT_EQ(NombreMesure, 78);
+    EXPECT_EQ(NombreMesureManuel, 0);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 78; ++i) expected.push_back(row(i + 1, memory[size_t(i)]));
+    EXPECT_EQ(labels(), expected);
+    EXPECT_EQ(selected(), 77);
+    EXPECT_EQ(store(MeasAuto, 78), std::vector<std::string>(memory.begin(), memory.begin() + 78));
+    EXPECT_EQ(store(MeasMan, 4), std::vector<std::string>(memory.begin() + 78, memory.end()));
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_EQ(sim.commands(), "!");
+    EXPECT_TRUE(zplat_test::popups().empty());
+
+    // Rows in a fixed-pitch font, so that the columns of the lines line up.
+    const QFontMetricsF metrics(listWidget()->font());
+    for (QChar c : {QChar('i'), QChar(' '), QChar(0xB5), QChar(0xB0), QChar(0xB2)})
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QChar('W'))) << int(c.unicode());
+
+    TraitementDatalog();
+    EXPECT_EQ(TabAVG[0].minutes_jour, 15);
+    EXPECT_EQ(TabMAX[25].minutes_jour, 22 * 60 + 10);
+    EXPECT_STREQ(TabMIN[25].unite, "\xB5W/cm\xB2");
+}
+
+TEST_F(MemoryImport, ManualImportListsOnlyTheManualLinesSelectingEachAsItArrives) {
+    const std::vector<std::string> memory = {
+        avg(0, 15, 1.0), meas(8, 12, 1.84), recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::None),
+        recordLine(9, 10, 0.5, Unit::VoltPerMetre, Kind::Min, Filter::None), meas(8, 47, 3.1),
+        avg(0, 30, 4.0), avg(0, 45, 5.0), meas(11, 5, 0.07, Unit::AmperePerMetre),
+    };
+    sim.setMemory(memory);
+    std::vector<int> selections;
+    QObject::connect(listWidget(), &QListWidget::currentRowChanged, [&](int r) { selections.push_back(r); });
+
+    ASSERT_EQ(import(DONNEES_MAN), 0);
+    EXPECT_EQ(labels(), (std::vector<std::string>{row(1, memory[1]), row(2, memory[4]), row(3, memory[7])}));
+    EXPECT_EQ(selections, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(NombreMesure, 3);
+    EXPECT_EQ(NombreMesureManuel, 3);
+    EXPECT_EQ(store(MeasAuto, 5),
+              (std::vector<std::string>{memory[0], memory[2], memory[3], memory[5], memory[6]}));
+
+    TraitementMesMan();
+    EXPECT_EQ(TabMAN[2].minutes_jour, 11 * 60 + 5);
+    EXPECT_STREQ(TabMAN[2].unite, "A/m");
+}
+
+TEST_F(MemoryImport, DataLogImportOfAManualOnlyMemoryListsNothing) {
+    sim.setMemory({meas(8, 12, 1.84), meas(8, 47, 3.1)});
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_TRUE(labels().empty());
+    EXPECT_EQ(NombreMesure, 0);
+    EXPECT_EQ(store(MeasMan, 2), sim.memory());
+}
+
+TEST_F(MemoryImport, EmptyMemoryEndsAtTheFirstRead) {
+    std::strcpy(MeasAuto[0], "left from before");
+    for (int type : {DONNEES_PGM, DONNEES_MAN}) {
+        NombreMesure = NombreMesureManuel = 9;
+        ASSERT_EQ(import(type), 0);
+        EXPECT_EQ(NombreMesure, 0);
+        EXPECT_EQ(NombreMesureManuel, 0);
+        EXPECT_TRUE(labels().empty());
+        EXPECT_STREQ(MeasAuto[0], "left from before");
+    }
+}
+
+// "u" becomes the micro sign in listed lines only: the first one, whatever its case.
+TEST_F(MemoryImport, MicroSignOnlyInListedLines) {
+    const std::string dataU = "D  00:15           AVG    1.00 uW/cm\xB2 u";
+    const std::string manU = "   08:12           MEAS   1.84 UW/cm\xB2";
+    const std::string plain = avg(0, 30, 2.0);
+    sim.setMemory({dataU, manU, plain});
+
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+    const std::string dataMu = "D  00:15           AVG    1.00 \xB5W/cm\xB2 u";
+    EXPECT_STREQ(MeasAuto[0], dataMu.c_str());
+    EXPECT_STREQ(MeasAuto[1], plain.c_str());
+    EXPECT_STREQ(MeasMan[0], manU.c_str());
+    EXPECT_EQ(labels(), (std::vector<std::string>{row(1, dataMu), row(2, plain)}));
+    // One byte in the row; the screen shows the micro sign.
+    const QString shown = listWidget()->item(0)->text();
+    EXPECT_EQ(shown.count(QChar(0xB5)), 1);
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\xC2\xB5W/cm\xC2\xB2 u")));
+
+    clearList();
+    ASSERT_EQ(import(DONNEES_MAN), 0);
+    const std::string manMu = "   08:12           MEAS   1.84 \xB5W/cm\xB2";
+    EXPECT_STREQ(MeasMan[0], manMu.c_str());
+    EXPECT_STREQ(MeasAuto[0], dataU.c_str());
+    EXPECT_EQ(labels(), (std::vector<std::string>{row(1, manMu)}));
+
+    TraitementMesMan();
+    EXPECT_STREQ(TabMAN[0].unite, "\xB5W/cm\xB2");
+}
+
+// A stray first byte is dropped, one only; the kind is read at columns 19-22 after that.
+TEST_F(MemoryImport, StrayFirstByteAndTheManualColumns) {
+    const std::string d = avg(0, 15, 1.0);
+    const std::string m = meas(8, 12, 1.84);
+    const std::string measElsewhere = "D  00:15            MEAS  1.00 V/m";
+    sim.setMemory({"\x06" "DT" + d.substr(2), "xy" + d.substr(1), ">" + m, "DT" + d.substr(2), measElsewhere, "." + d});
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_EQ(store(MeasAuto, 5),
+              (std::vector<std::string>{"DT" + d.substr(2), "y" + d.substr(1), "DT" + d.substr(2), measElsewhere, d}));
+    EXPECT_EQ(store(MeasMan, 1), (std::vector<std::string>{m}));
+    EXPECT_EQ(NombreMesure, 5);
+}
+
+TEST_F(MemoryImport, RowNumbersOfFourDigitsKeepTheSixCharacterPrefix) {
+    char row[80];
+    FormatLigneListe(row, sizeof row, 7, "D  00:15");
+    EXPECT_STREQ(row, "N\xB0  7 D  00:15");
+    FormatLigneListe(row, sizeof row, 999, "x");
+    EXPECT_STREQ(row, "N\xB0" "999 x");
+    FormatLigneListe(row, sizeof row, 1920, "D  00:15");
+    EXPECT_STREQ(row, "N\xB0" "1920D  00:15");
+    FormatLigneListe(row, 8, 1, "D  00:15");
+    EXPECT_STREQ(row, "N\xB0  1 D");
+}
+
+// ---- time-outs, switch errors, a port that will not open ------------------------------------
+
+TEST_F(MemoryImport, SilentMeterGivesErrorTwentyAfterThreeReadsWithThePortClosed) {
+    sim.setMemory(demoMemory());
+    sim.addFault(Fault::noAnswer('!', -1));
+    auto t0 = Clock::now();
+    EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
+    const double elapsed = secondsSince(t0);
+    EXPECT_GT(elapsed, 1.4);
+    EXPECT_LT(elapsed, 2.0);
+    EXPECT_EQ(sim.commands(), "!!!");
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(portClosed(1));
+    EXPECT_TRUE(labels().empty());
+    EXPECT_TRUE(zplat_test::popups().empty()) << "the caller shows the error";
+}
+
+TEST_F(MemoryImport, TwoRestartsForOneLineAreEnough) {
+    sim.setMemory({avg(0, 15, 1.0), avg(0, 30, 2.0)});
+    sim.addFault(Fault::noAnswer('!', 2));
+    EXPECT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_EQ(sim.commands(), "!!!");
+    EXPECT_EQ(NombreMesure, 2);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+}
+
+// A silence in the middle: the meter starts again and its lines follow those already listed.
+TEST_F(MemoryImport, RestartAfterASilenceInTheMiddleOfTheDump) {
+    const std::vector<std::string> memory = datalog(3);
+    sim.setMemory(memory);
+    sim.addFault(Fault::silenceFrom('!', 4));
+    EXPECT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_EQ(sim.commands(), "!!");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(row(i + 1, memory[size_t(i)]));
+    for (size_t i = 0; i < memory.size(); ++i) expected.push_back(row(int(i) + 5, memory[i]));
+    EXPECT_EQ(labels(), expected);
+    EXPECT_EQ(NombreMesure, 13);
+    EXPECT_EQ(selected(), 12);
+}
+
+// A meter that stalls after every restart ends the dump too, not only three silences in a row.
+TEST_F(MemoryImport, MeterThatStallsAfterEveryRestartGivesErrorTwenty) {
+    sim.setMemory(datalog(2));
+    sim.addFault(Fault::silenceFrom('!', 2, -1));
+    EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
+    EXPECT_EQ(sim.commands(), "!!!!!");
+    EXPECT_EQ(NombreMesure, 10);
+    EXPECT_EQ(labels().size(), 10u);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+}
+
+TEST_F(MemoryImport, SwitchErrorStopsTheDumpKeepingTheRowsSoFar) {
+    struct Case {
+        const char *name;
+        std::vector<Fault> faults;
+        size_t rows;
+        const char *commands;
+    };
+    const Case cases[] = {
+        {"ER2 at line 3", {Fault::switchErrorInDump(3)}, 3, "!"},
+        {"lower case, inside a line", {Fault::replace('!', 2, "D  00:15  er2")}, 2, "!"},
+        {"first line", {Fault::switchErrorInDump(0)}, 0, "!"},
+        {"answer to a restart", {Fault::noAnswer('!'), Fault::switchErrorInDump(0, 2)}, 0, "!!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearList();
+        sim.clearCommands();
+        sim.setMemory(datalog(2));
+        for (const Fault &f : c.faults) sim.addFault(f);
+        EXPECT_EQ(import(DONNEES_PGM), ERR_POSITION_COMMUTATEUR);
+        EXPECT_EQ(labels().size(), c.rows);
+        EXPECT_EQ(NombreMesure, int(c.rows));
+        EXPECT_EQ(Port_Serie_Ouvert, 1);
+        EXPECT_EQ(sim.commands(), c.commands);
+        sim.clearFaults();
+    }
+}
+
+TEST_F(MemoryImport, FailedOpenShowsErrorTwentyOnceAndTheDumpEndsAtOnce) {
+    sim.setMemory(datalog(1));
+    setenv("ZEPHIRAK_COM1", NO_DEVICE, 1);
+    auto t0 = Clock::now();
+    EXPECT_LT(Init_RS232(1), 0);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
+    EXPECT_LT(secondsSince(t0), 0.2) << "no time-out on a port that is not open";
+    expectOnlyError(ERR_TIME_OUT);
+    EXPECT_EQ(NombreMesure, 0);
+    EXPECT_TRUE(labels().empty());
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+
+    // The next need tries again.
+    setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+    zplat_test::clearPopups();
+    EXPECT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_EQ(NombreMesure, 3);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_TRUE(zplat_test::popups().empty());
+}
+
+// The reopening of a restart fails: Init_RS232's error 20, then the dump ends with what came.
+TEST_F(MemoryImport, RestartWhoseReopeningFailsEndsWithTheLinesSoFar) {
+    sim.setMemory(datalog(2));
+    sim.addFault(Fault::silenceFrom('!', 4));
+    ASSERT_EQ(Init_RS232(1), 0);
+    setenv("ZEPHIRAK_COM1", NO_DEVICE, 1);
+    EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
+    EXPECT_EQ(NombreMesure, 4);
+    EXPECT_EQ(labels().size(), 4u);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    expectOnlyError(ERR_TIME_OUT);
+}
+
+// ---- bad input -------------------------------------------------------------------------------
+
+// Whatever a line holds, it is stored within its slot, and the line after it starts clean.
+TEST_F(MemoryImport, BadLinesAreCutAndTheDumpGoesOn) {
+    const std::vector<std::string> memory = datalog(2);  // lines of 41 characters
+    const std::string longLine = memory[1] + std::string(70 - memory[1].size(), '-');
+    const std::string exact49 = memory[1] + std::string(49 - memory[1].size(), '-');
+    struct Case {
+        const char *name;
+        std::vector<Fault> faults;
+        std::vector<std::string> memory;  // when not the plain one
+        std::string stored;               // what line 1 becomes
+    };
+    std::vector<std::string> merged = memory;
+    merged[1] = memory[1] + "\r" + memory[2];
+    merged.erase(merged.begin() + 2);
+    const Case cases[] = {
+        {"overlong", {Fault::lengthen('!', 1, 70)}, {}, longLine.substr(0, 49)},
+        {"49 characters and CR fill the buffer", {Fault::lengthen('!', 1, 49)}, {}, exact49},
+        {"line without a line feed", {}, merged, merged[1].substr(0, 49)},
+        {"cut short", {Fault::cut('!', 1, 10)}, {}, memory[1].substr(0, 10)},
+        {"noise before", {Fault::noise('!', 1, 30, 5)}, {}, ""},
+        {"noise all through", {Fault::replace('!', 1, noiseBytes(200, 9))}, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearList();
+        sim.clearFaults();
+        sim.clearCommands();
+        const std::vector<std::string> &sent = c.memory.empty() ? memory : c.memory;
+        sim.setMemory(sent);
+        for (const Fault &f : c.faults) sim.addFault(f);
+        ASSERT_EQ(import(DONNEES_PGM), 0);
+        ASSERT_EQ(NombreMesure, int(sent.size()));
+        EXPECT_EQ(sim.commands(), "!") << "no restart";
+        std::vector<std::string> rows = labels();
+        ASSERT_EQ(rows.size(), sent.size());
+        for (int i = 0; i < NombreMesure; ++i) {
+            EXPECT_LE(std::strlen(MeasAuto[i]), 49u) << "line " << i;
+            EXPECT_EQ(rows[size_t(i)], row(i + 1, MeasAuto[i])) << "line " << i;
+            if (i != 1) EXPECT_EQ(MeasAuto[i], sent[size_t(i)]) << "line " << i;
+        }
+        if (!c.stored.empty()) EXPECT_EQ(MeasAuto[1], c.stored);
+    }
+}
+
+// More lines than the tables hold: each kind stops at its bound, the dump still runs to its end.
+TEST_F(MemoryImport, MemoryLargerThanTheTablesKeepsWhatFits) {
+    std::vector<std::string> memory = datalog(NB_ENREGISTREMENTS + 60);
+    memory.push_back(meas(8, 12, 1.84));
+    memory.push_back(meas(8, 47, 3.1));
+    sim.setMemory(memory);
+    std::strcpy(MeasAuto[3 * NB_ENREGISTREMENTS], "untouched");
+
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+    const int kept = 3 * NB_ENREGISTREMENTS;
+    EXPECT_EQ(NombreMesure, kept);
+    std::vector<std::string> rows = labels();
+    ASSERT_EQ(rows.size(), size_t(kept));
+    EXPECT_EQ(rows.back(), "N\xB0" "1920" + memory[size_t(kept - 1)]);
+    EXPECT_STREQ(MeasAuto[kept - 1], memory[size_t(kept - 1)].c_str());
+    EXPECT_STREQ(MeasAuto[kept], "untouched");
+    EXPECT_EQ(store(MeasMan, 2), std::vector<std::string>(memory.end() - 2, memory.end()));
+
+    TraitementDatalog();
+    EXPECT_STREQ(TabAVG[NB_ENREGISTREMENTS - 1].texte_valeur, std::string(memory[size_t(kept - 3)], 24, 6).c_str());
+
+    clearList();
+    std::vector<std::string> manual(NB_ENREGISTREMENTS_MAN + 5, meas(10, 0, 7.0));
+    sim.setMemory(manual);
+    std::strcpy(MeasMan[NB_ENREGISTREMENTS_MAN], "untouched");
+    ASSERT_EQ(import(DONNEES_MAN), 0);
+    EXPECT_EQ(NombreMesureManuel, NB_ENREGISTREMENTS_MAN);
+    EXPECT_EQ(NombreMesure, NB_ENREGISTREMENTS_MAN);
+    EXPECT_STREQ(MeasMan[NB_ENREGISTREMENTS_MAN], "untouched");
+    TraitementMesMan();
+    EXPECT_DOUBLE_EQ(TabMAN[NB_ENREGISTREMENTS_MAN - 1].valeur, 7.0);
+}
+
+// A dump that does not end is given up after twice a store's worth of lines.
+TEST_F(MemoryImport, EndlessDumpIsGivenUp) {
+    std::vector<std::string> memory;
+    for (int i = 0; i < 2 * NB_POINTS_MAX + 50; ++i) memory.push_back("D" + std::to_string(i));
+    sim.setMemory(memory);
+    ASSERT_EQ(import(DONNEES_MAN), 0);
+    EXPECT_EQ(MeasAuto[3 * NB_ENREGISTREMENTS - 1], memory[3 * NB_ENREGISTREMENTS - 1]);
+    EXPECT_EQ(NombreMesure, 0);
+    // The meter is still sending: the next line waiting is the first one not read.
+    char buf[64];
+    int n = ComRdTerm(1, buf, 50, 10);
+    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), memory[2 * NB_POINTS_MAX] + "\r");
+}
+
+// ---- the port choice -------------------------------------------------------------------------
+
+TEST_F(MemoryImport, PortChoiceClosesAnOtherOpenPortAndTheNextImportOpensTheNewOne) {
+    auto checked = [](int item) {
+        int v = -1;
+        GetMenuBarAttribute(menu, item, ATTR_CHECKED, &v);
+        return v;
+    };
+    sim.setMemory(datalog(1));
+    ASSERT_EQ(import(DONNEES_PGM), 0);
+    ASSERT_EQ(Port_Serie_Ouvert, 1);
+
+    // The port in use: only the check marks.
+    zplat_test::chooseMenuItem(menu, MENU_PARAMETRE_COM1);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM1), 1);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 0);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_FALSE(portClosed(1));
+
+    zplat_test::chooseMenuItem(menu, MENU_PARAMETRE_COM2);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM1), 0);
+    EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 1);
+    EXPECT_EQ(Mesure.port_com, 2);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(portClosed(1));
+    EXPECT_TRUE(portClosed(2)) << "not opened before it is needed";
+
+    setenv("ZEPHIRAK_COM2", sim.path().c_str(), 1);
+    clearList();
+    sim.clearCommands();
+    EXPECT_EQ(import(DONNEES_PGM), 0);
+    EXPECT_EQ(NombreMesure, 3);
+    EXPECT_EQ(sim.commands(), "!");
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_FALSE(portClosed(2));
+
+    // Back to COM1: the open COM2 is closed.
+    zplat_test::chooseMenuItem(menu, MENU_PARAMETRE_COM1);
+    EXPECT_EQ(Mesure.port_com, 1);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(portClosed(2));
+    EXPECT_TRUE(zplat_test::popups().empty());
+}
+
+// ---- speed ----------------------------------------------------------------------------------
+
+TEST_F(MemoryImport, FullDataLogIsListedAndParsedWellUnderASecond) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    const std::vector<std::string> memory = datalog(NB_ENREGISTREMENTS);
+    sim.setMemory(memory);
+    ASSERT_EQ(Init_RS232(1), 0);
+    auto t0 = Clock::now();
+    ASSERT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
+    TraitementDatalog();
+    const double elapsed = secondsSince(t0);
+    EXPECT_EQ(NombreMesure, 3 * NB_ENREGISTREMENTS);
+    EXPECT_EQ(labels().size(), size_t(3 * NB_ENREGISTREMENTS));
+    EXPECT_EQ(TabMIN[NB_ENREGISTREMENTS - 1].minutes_jour,
+              std::atoi(memory.back().substr(3, 2).c_str()) * 60 + std::atoi(memory.back().substr(6, 2).c_str()));
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(elapsed, 1.0);
+#endif
+    std::printf("[ figure ] 1920 data-log lines imported, listed and parsed in %.3f s\n", elapsed);
+}
+
+// Paced like the real line: the import keeps up with it and the list repaints as rows arrive.
+class RowPaints : public QObject {
+public:
+    explicit RowPaints(QListWidget *list) : list_(list) {}
+    std::vector<int> rowsAtPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) rowsAtPaint.push_back(list_->count());
+        return false;
+    }
+
+private:
+    QListWidget *list_;
+};
+
+TEST_F(MemoryImport, AtTwelveHundredBaudTheListKeepsUpAndRepaintsRowByRow) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    const std::vector<std::string> memory = datalog(2);
+    sim.setMemory(memory);
+    sim.setByteRate(kRealByteRate);
+    const double lineSeconds = double(sim.replyTo('!').size()) / kRealByteRate;
+
+    RowPaints paints(listWidget());
+    listWidget()->viewport()->installEventFilter(&paints);
+    ASSERT_EQ(Init_RS232(1), 0);
+    auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
+    ASSERT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
+    const double elapsed = secondsSince(t0);
+    const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+    listWidget()->viewport()->removeEventFilter(&paints);
+
+    EXPECT_EQ(NombreMesure, 6);
+    EXPECT_LT(elapsed, lineSeconds + 0.3);
+    // Each row was painted before the next line had come in.
+    for (int rows = 1; rows <= 5; ++rows)
+        EXPECT_NE(std::find(paints.rowsAtPaint.begin(), paints.rowsAtPaint.end(), rows), paints.rowsAtPaint.end())
+            << "no repaint showing " << rows << " rows";
+    std::printf("[ figure ] 1200 baud: %zu bytes on the line need %.2f s; import took %.2f s, %.3f s of CPU\n",
+                sim.replyTo('!').size(), lineSeconds, elapsed, cpu);
+}
+
+}  // namespace
