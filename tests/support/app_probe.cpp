@@ -1,0 +1,71 @@
+#include "app_probe.h"
+
+#include "core/core.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace probe {
+
+int startProgram(const char *name, bool withRuntimeFiles) {
+    std::string home = testenv::freshHome(name);
+    if (withRuntimeFiles) testenv::copyRuntimeFiles(home);
+    zplat_test::setRunReturnsAtOnce(true);
+    zplat_test::setResponderActive(true);
+    zplat_test::setDelayScale(0);
+    zplat_test::clearPopups();
+    zplat_test::clearQueues();
+    char arg0[] = "zephirak";
+    char *argv[] = {arg0, nullptr};
+    return zephirak_main(1, argv);
+}
+
+std::vector<int> errorBoxes() {
+    std::vector<int> codes;
+    for (const auto &p : zplat_test::popups()) {
+        if (p.kind != "message") continue;
+        for (int c = 0; c < NB_ERREURS; ++c)
+            if (p.message == std::string(erreur[c][langue]) + "\n") codes.push_back(c);
+    }
+    return codes;
+}
+
+int dataRows() {
+    int n = -1;
+    GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
+    return n;
+}
+
+std::string dataRow(int index) {
+    char text[256] = "";
+    GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, index, text);
+    return text;
+}
+
+int menuDimmed(int item) {
+    int d = -1;
+    GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
+    return d;
+}
+
+int menuChecked(int item) {
+    int c = -1;
+    GetMenuBarAttribute(menu, item, ATTR_CHECKED, &c);
+    return c;
+}
+
+int ctrlVisible(int panel, int control) {
+    int v = -1;
+    GetCtrlAttribute(panel, control, ATTR_VISIBLE, &v);
+    return v;
+}
+
+std::string ctrlText(int panel, int control) {
+    char text[512] = "";
+    GetCtrlVal(panel, control, text);
+    return text;
+}
+
+}  // namespace probe
