@@ -10,6 +10,8 @@ std::deque<std::pair<int, std::string>> g_buttons;
 std::deque<std::pair<int, std::string>> g_paths;
 std::deque<int> g_colours;
 std::vector<PopupRecord> g_popups;
+std::vector<HelpCall> g_helpCalls;
+std::vector<std::string> g_urls;
 }  // namespace
 
 int g_clockH = -1, g_clockM = 0, g_clockS = 0;
@@ -49,6 +51,14 @@ void clearQueues() {
     g_colours.clear();
 }
 void record(const PopupRecord &r) { g_popups.push_back(r); }
+const std::vector<HelpCall> &helpCalls() { return g_helpCalls; }
+const std::vector<std::string> &launchedUrls() { return g_urls; }
+void recordHelpCall(const HelpCall &c) { g_helpCalls.push_back(c); }
+void recordLaunchedUrl(const std::string &url) { g_urls.push_back(url); }
+void clearHelpAndBrowser() {
+    g_helpCalls.clear();
+    g_urls.clear();
+}
 
 void setClock(int h, int m, int s) {
     g_clockH = h;

@@ -44,9 +44,32 @@ void userResize(int panel, int height, int width);
 // Triggers a menu item as the user would (nothing happens when it is dimmed).
 void chooseMenuItem(int menuBar, int item);
 
+// Help and web browser. Under the responder the browser is never started: the address is
+// recorded instead. SystemHelp calls are recorded and the help window opens as usual.
+struct HelpCall {
+    std::string file;
+    int command = 0;
+    unsigned long context = 0;
+    std::string key;
+};
+const std::vector<HelpCall> &helpCalls();
+const std::vector<std::string> &launchedUrls();
+void clearHelpAndBrowser();
+// The file the help window shows (CP1252, "" before the first SystemHelp), the heading of the
+// section that holds its text cursor (UTF-8, as the help file has it), whether it is on show.
+std::string helpWindowFile();
+std::string helpWindowSection();
+bool helpWindowVisible();
+// The headings of the contents list (UTF-8), in order, indented by two blanks a level below the first.
+std::vector<std::string> helpWindowContents();
+// Types into the help window's search field and presses Enter.
+void helpWindowSearch(const std::string &text);
+
 // Answer queues for internal use by the layer.
 bool takeButton(int *button, std::string *text);
 bool takePath(int *result, std::string *path);
 void record(const PopupRecord &r);
+void recordHelpCall(const HelpCall &c);
+void recordLaunchedUrl(const std::string &url);
 
 }  // namespace zplat_test

@@ -181,6 +181,7 @@ int SetMouseCursor(int style);
 
 // ---- pictures, clipboard, printing ----------------------------------------------------------
 struct Rect { int top, left, height, width; };
+enum { VAL_FULL_PANEL = 1 };
 Rect MakeRect(int top, int left, int height, int width);
 int GetPanelDisplayBitmap(int panel, int scope, Rect rect, int *bitmap);
 int ClipboardPutBitmap(int bitmap);
