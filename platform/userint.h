@@ -186,6 +186,18 @@ Rect MakeRect(int top, int left, int height, int width);
 int GetPanelDisplayBitmap(int panel, int scope, Rect rect, int *bitmap);
 int ClipboardPutBitmap(int bitmap);
 int DiscardBitmap(int bitmap);
+// Print attributes and their values.
+enum {
+    ATTR_ORIENTATION = 1300,
+    ATTR_PRINT_AREA_HEIGHT = 1301,
+    ATTR_PRINT_AREA_WIDTH = 1302,
+    ATTR_XOFFSET = 1306,
+    ATTR_YOFFSET = 1307,
+    ATTR_COLOR_MODE = 1308,
+};
+enum { VAL_PORTRAIT = 1, VAL_LANDSCAPE = 2 };
+enum { VAL_BW = 0 };
+enum { VAL_USE_ENTIRE_PAPER = -1, VAL_CENTER_ON_PAGE = -1 };
 int SetPrintAttributeEx(int attribute, int value);
 int PrintPanel(int panel, const char *fileName, int scaling, int scope, int printDialog);
 int PrintTextBuffer(const char *buffer, const char *fileName);

@@ -1,0 +1,164 @@
+// Printing: a panel as its picture, or a CP1252 text, on the default printer. When
+// ZEPHIRAK_PRINT_PDF names a file, every job goes into that PDF instead (the file is replaced
+// by each job). The print attributes hold from one job to the next.
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "cp1252.h"
+#include "ui_internal.h"
+#include "../userint.h"
+
+using namespace zui;
+
+namespace {
+
+// The whole paper for an area, centred for an offset: the only sizes the program asks for.
+const int WHOLE_OR_CENTRED = -1;
+
+const int TEXT_POINT_SIZE = 10;
+
+struct PrintSettings {
+    int orientation = VAL_PORTRAIT;
+    bool blackAndWhite = false;
+};
+
+PrintSettings &settings() {
+    static PrintSettings s;
+    return s;
+}
+
+// The printer of one job, or null when there is none to print on.
+std::unique_ptr<QPrinter> openPrinter() {
+    std::unique_ptr<QPrinter> printer;
+    const QString pdf = qEnvironmentVariable("ZEPHIRAK_PRINT_PDF");
+    if (!pdf.isEmpty()) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+    } else {
+        QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) return nullptr;
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    printer->setDocName("ZEPHIRAK");
+    printer->setPageOrientation(settings().orientation == VAL_LANDSCAPE ? QPageLayout::Landscape
+                                                                                 : QPageLayout::Portrait);
+    printer->setColorMode(settings().blackAndWhite ? QPrinter::GrayScale : QPrinter::Color);
+    return printer;
+}
+
+// The printable area in device pixels; the painter's origin is its top-left corner.
+QRectF printArea(QPrinter &printer) { return QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()); }
+
+bool finish(QPainter &painter, QPrinter &printer) {
+    bool ok = painter.end();
+    return ok && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+}  // namespace
+
+int SetPrintAttributeEx(int attribute, int value) {
+    switch (attribute) {
+    case ATTR_ORIENTATION:
+        if (value != VAL_PORTRAIT && value != VAL_LANDSCAPE) return UIE_BAD_VALUE;
+        settings().orientation = value;
+        return 0;
+    case ATTR_COLOR_MODE:
+        if (value != VAL_BW) return UIE_BAD_VALUE;
+        settings().blackAndWhite = true;
+        return 0;
+    case ATTR_PRINT_AREA_HEIGHT:
+    case ATTR_PRINT_AREA_WIDTH:
+    case ATTR_XOFFSET:
+    case ATTR_YOFFSET:
+        // Jobs always fill the printable area and centre the picture in it.
+        return value == WHOLE_OR_CENTRED ? 0 : UIE_BAD_VALUE;
+    default: return UIE_BAD_ATTRIBUTE;
+    }
+}
+
+// The picture of the panel (scope 1: the whole window with its title bar, else its client area)
+// scaled to the printable area, aspect kept, and centred. scaling 0 prints it at its size on
+// the screen, shrunk only when it does not fit. The job goes straight to the printer.
+int PrintPanel(int panel, const char *fileName, int scaling, int scope, int printDialog) {
+    (void)printDialog;
+    Panel *p = panelOf(panel);
+    if (!p || !p->frame()) return UIE_BAD_PANEL;
+    if (fileName && *fileName) return UIE_BAD_VALUE;
+    QWidget *source = scope == VAL_FULL_PANEL ? p->frame() : p->client();
+    QImage picture = source->grab().toImage();
+    if (picture.isNull()) return UIE_GENERAL;
+    if (settings().blackAndWhite) picture = picture.convertToFormat(QImage::Format_Grayscale8);
+
+    std::unique_ptr<QPrinter> printer = openPrinter();
+    if (!printer) return UIE_GENERAL;
+    QPainter painter;
+    if (!painter.begin(printer.get())) return UIE_GENERAL;
+    const QRectF area = printArea(*printer);
+    QSizeF size = picture.size();
+    if (scaling == 0) {
+        const double dpi = source->logicalDpiX() > 0 ? source->logicalDpiX() : 96.0;
+        size *= printer->resolution() / dpi;
+    }
+    if (scaling != 0 || size.width() > area.width() || size.height() > area.height())
+        size = size.scaled(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.left() + (area.width() - size.width()) / 2,
+                        area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    return finish(painter, *printer) ? 0 : UIE_GENERAL;
+}
+
+// The text, one line per line feed, in a fixed-pitch font; a line wider than the page goes on
+// in the next line, and the pages follow one another.
+int PrintTextBuffer(const char *buffer, const char *fileName) {
+    if (!buffer) return UIE_BAD_VALUE;
+    if (fileName && *fileName) return UIE_BAD_VALUE;
+    QStringList lines = fromCp(buffer).split(QLatin1Char('\n'));
+    // The line feed that ends the last line opens no line of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+
+    std::unique_ptr<QPrinter> printer = openPrinter();
+    if (!printer) return UIE_GENERAL;
+    QPainter painter;
+    if (!painter.begin(printer.get())) return UIE_GENERAL;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(TEXT_POINT_SIZE);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, printer.get());
+    const QRectF area = printArea(*printer);
+    const double lineHeight = metrics.lineSpacing();
+    const int linesPerPage = std::max(1, (int)std::floor(area.height() / lineHeight));
+    const int columns = std::max(1, (int)std::floor(area.width() / metrics.horizontalAdvance(QLatin1Char('M'))));
+
+    int onPage = 0;
+    bool ok = true;
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        int from = 0;
+        do {
+            if (onPage == linesPerPage) {
+                ok = printer->newPage() && ok;
+                onPage = 0;
+            }
+            painter.drawText(QPointF(area.left(), area.top() + onPage * lineHeight + metrics.ascent()),
+                             line.mid(from, columns));
+            ++onPage;
+            from += columns;
+        } while (from < line.size());
+    }
+    ok = finish(painter, *printer) && ok;
+    return ok ? 0 : UIE_GENERAL;
+}

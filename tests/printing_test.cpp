@@ -1,0 +1,345 @@
+// File > Print: the Data list as text through the print dialog, the Graph and Display windows as
+// pictures in landscape. Every job goes into a PDF that is read back with poppler's tools.
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "fieldmeter_sim.h"
+#include "files/files.h"
+#include "graph/graph.h"
+#include "rs232.h"
+#include "support/app_probe.h"
+#include "testing.h"
+#include "ui/ui_internal.h"
+#include "userint.h"
+
+using namespace fieldmeter;
+
+namespace {
+
+std::string run(const std::string &command) {
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string utf8(const std::string &cp1252) {
+    QStringDecoder decode("windows-1252");
+    QString text = decode(QByteArray::fromStdString(cp1252));
+    return text.toStdString();
+}
+
+// The lines of the PDF's text, placed in columns of the 10-point fixed-pitch font (6 points a
+// character), trailing blanks and empty lines dropped. The page's margin shows as the same
+// leading blanks on every line; the documents here each have a line that starts at the margin.
+std::vector<std::string> pdfLines(const std::string &pdf) {
+    std::vector<std::string> lines;
+    std::istringstream in(run("pdftotext -layout -fixed 6 '" + pdf + "' -"));
+    std::string line;
+    size_t margin = std::string::npos;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '\f') line.erase(0, 1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
+        if (line.empty()) continue;
+        margin = std::min(margin, line.find_first_not_of(' '));
+        lines.push_back(line);
+    }
+    for (auto &l : lines) l.erase(0, margin);
+    return lines;
+}
+
+struct PageSize {
+    double width = 0, height = 0;
+    int pages = 0;
+};
+
+PageSize pdfPage(const std::string &pdf) {
+    PageSize size;
+    std::istringstream in(run("pdfinfo '" + pdf + "'"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Page size:", 0) == 0) std::sscanf(line.c_str(), "Page size: %lf x %lf", &size.width, &size.height);
+        if (line.rfind("Pages:", 0) == 0) std::sscanf(line.c_str(), "Pages: %d", &size.pages);
+    }
+    return size;
+}
+
+// pdfimages -list: one line per image after the two heading lines; the sixth column is its colour.
+std::vector<std::string> pdfImageColours(const std::string &pdf) {
+    std::vector<std::string> colours;
+    std::istringstream in(run("pdfimages -list '" + pdf + "'"));
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(in, line); ++skip) {}
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string f[6];
+        for (auto &field : f) fields >> field;
+        if (!f[5].empty()) colours.push_back(f[5]);
+    }
+    return colours;
+}
+
+int panelHeight(int panel) {
+    int h = -1;
+    GetPanelAttribute(panel, ATTR_HEIGHT, &h);
+    return h;
+}
+int panelWidth(int panel) {
+    int w = -1;
+    GetPanelAttribute(panel, ATTR_WIDTH, &w);
+    return w;
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(probe::startProgram("printing"), 0);
+        zplat_test::clearPopups();
+        home = std::getenv("ZEPHIRAK_HOME");
+        pdf = home + "/print.pdf";
+        setenv("ZEPHIRAK_PRINT_PDF", pdf.c_str(), 1);
+        // The windows are on show, as after the main window's first resize.
+        Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
+    }
+    void TearDown() override {
+        unsetenv("ZEPHIRAK_PRINT_PDF");
+        CloseCom(1);
+        Port_Serie_Ouvert = 0;
+        unsetenv("ZEPHIRAK_COM1");
+    }
+
+    void activate(int window) { zplat_test::chooseMenuItem(menu, Fen_menu[window]); }
+    void print() { zplat_test::chooseMenuItem(menu, MENU_FICHIER_IMPRIMER); }
+    bool pdfWritten() { return std::filesystem::exists(pdf); }
+    void removePdf() { std::filesystem::remove(pdf); }
+
+    // Three manual measurements on the simulated meter, one in µW/cm², imported as the File
+    // menu does.
+    void importManual() {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        Mesure.port_com = 1;
+        sim.setMemory({
+            recordLine(10, 5, 1.5, Unit::VoltPerMetre, Kind::Meas, Filter::None),
+            recordLine(10, 6, 0.25, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
+            recordLine(11, 30, 4.5, Unit::AmperePerMetre, Kind::Meas, Filter::Smooth),
+        });
+        zplat_test::chooseMenuItem(menu, MENU_FICHIER_MESMAN);
+        ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+        ASSERT_EQ(probe::dataRows(), 3);
+    }
+
+    void fillList(const std::vector<std::string> &rows) {
+        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
+        for (const auto &r : rows) InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, r.c_str(), r.c_str());
+        inc = (int)rows.size();
+        NombreMesure = inc > 0 ? inc : 1;
+    }
+
+    // File > Print with the Data window active; returns the dialog's handle.
+    int openDialog() {
+        activate(Data);
+        EXPECT_EQ(fen_activ, Data);
+        print();
+        return Fen_princ[PANEL_PRINT];
+    }
+
+    void press(int dialog, int control) {
+        zui::Control *c = zui::controlOf(dialog, control);
+        ASSERT_NE(c, nullptr);
+        c->fire(EVENT_COMMIT);
+    }
+
+    // The text print, confirmed in the dialog.
+    void printList() {
+        int dialog = openDialog();
+        ASSERT_GT(dialog, 0);
+        press(dialog, PANEL_PRINT_IMPRIMER);
+    }
+
+    std::string home, pdf;
+    Simulator sim;
+};
+
+TEST_F(Printing, DataListPrintsEveryRowAsTheListShowsIt) {
+    importManual();
+    int dialog = openDialog();
+    ASSERT_GT(dialog, 0);
+    char title[64] = "";
+    GetPanelAttribute(dialog, ATTR_TITLE, title);
+    EXPECT_STREQ(title, imprimer[langue]);
+    EXPECT_EQ(probe::ctrlText(dialog, PANEL_PRINT_MESSAGE), printdef[langue]);
+    EXPECT_FALSE(pdfWritten()) << "nothing goes to the printer before the confirmation";
+
+    press(dialog, PANEL_PRINT_IMPRIMER);
+
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(zui::panelOf(dialog), nullptr) << "the dialog is discarded";
+    EXPECT_EQ(Fen_princ[PANEL_PRINT], 0);
+    ASSERT_TRUE(pdfWritten());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) expected.push_back(utf8(probe::dataRow(i)));
+    EXPECT_EQ(pdfLines(pdf), expected);
+    // The number prefix and the unit come out as the list shows them.
+    EXPECT_EQ(expected[0].rfind("N\xC2\xB0  1 ", 0), 0u) << expected[0];
+    EXPECT_NE(expected[1].find("\xC2\xB5W/cm\xC2\xB2"), std::string::npos) << expected[1];
+    PageSize page = pdfPage(pdf);
+    EXPECT_LT(page.width, page.height) << "text is printed in portrait";
+}
+
+TEST_F(Printing, QuitClosesTheDialogWithoutPrinting) {
+    importManual();
+    int dialog = openDialog();
+    ASSERT_GT(dialog, 0);
+    press(dialog, PANEL_PRINT_QUITTER);
+    EXPECT_EQ(zui::panelOf(dialog), nullptr);
+    EXPECT_EQ(Fen_princ[PANEL_PRINT], 0);
+    EXPECT_FALSE(pdfWritten());
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+
+    // It is loaded again on the next use.
+    dialog = openDialog();
+    ASSERT_GT(dialog, 0);
+    EXPECT_NE(zui::panelOf(dialog), nullptr);
+    press(dialog, PANEL_PRINT_QUITTER);
+}
+
+TEST_F(Printing, NothingHeldOffersNoDialog) {
+    fillList({});
+    NombreMesure = 0;
+    EXPECT_EQ(openDialog(), 0);
+    EXPECT_FALSE(pdfWritten());
+}
+
+// After File > New the store still holds lines while the list is empty: the dialog is offered
+// and the print-out holds no row.
+TEST_F(Printing, EmptyListWithLinesHeldPrintsNoRow) {
+    importManual();
+    zplat_test::chooseMenuItem(menu, MENU_FICHIER_NOUVEAU);
+    ASSERT_EQ(probe::dataRows(), 0);
+    ASSERT_NE(NombreMesure, 0);
+    printList();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    ASSERT_TRUE(pdfWritten());
+    EXPECT_EQ(pdfLines(pdf), std::vector<std::string>{});
+}
+
+TEST_F(Printing, TextCrossesToThePrinterAsCp1252) {
+    // 0x80 and 0x92 differ between CP1252 and Latin-1.
+    fillList({"N\xB0  1 0.25 \xB5W/cm\xB2", "      d\x92""aria \x80"});
+    printList();
+    EXPECT_EQ(pdfLines(pdf), (std::vector<std::string>{"N\xC2\xB0  1 0.25 \xC2\xB5W/cm\xC2\xB2",
+                                                       "      d\xE2\x80\x99""aria \xE2\x82\xAC"}));
+}
+
+// A long real-time list does not fit one buffer: it goes out in several print-outs, each
+// ending at a whole row. The PDF keeps the last one, which must end with the last row and
+// follow on from the row where the first one stopped.
+TEST_F(Printing, ListLongerThanTheBufferIsPrintedInWholeRows) {
+    std::vector<std::string> rows;
+    char row[80];
+    for (int i = 0; i < 4000; ++i) {
+        std::snprintf(row, sizeof row, "N\xB0%4d 12:%02d:%02d %-40s 1.23 V/m", i + 1, i / 60 % 60, i % 60, "row");
+        rows.push_back(row);
+    }
+    const size_t perRow = rows[0].size() + 1;
+    fillList(rows);
+    printList();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    std::vector<std::string> printed = pdfLines(pdf);
+    ASSERT_FALSE(printed.empty());
+    const size_t first = rows.size() - printed.size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first * perRow, 150000u) << "the first print-out fits the buffer with its zero";
+    EXPECT_GE((first + 1) * perRow, 150000u) << "the first print-out takes every row that fits";
+    for (size_t i = 0; i < printed.size(); ++i) ASSERT_EQ(printed[i], utf8(rows[first + i])) << i;
+}
+
+TEST_F(Printing, GraphWindowPrintsAtOnceAsALandscapePicture) {
+    activate(Graph);
+    ASSERT_EQ(fen_activ, Graph);
+    const int h = panelHeight(Fen_graph[Graph]), w = panelWidth(Fen_graph[Graph]);
+    print();
+    EXPECT_EQ(Fen_princ[PANEL_PRINT], 0) << "no dialog for a picture";
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    ASSERT_TRUE(pdfWritten());
+    PageSize page = pdfPage(pdf);
+    EXPECT_EQ(page.pages, 1);
+    EXPECT_GT(page.width, page.height);
+    EXPECT_EQ(pdfImageColours(pdf), std::vector<std::string>{"gray"}) << "one picture, black and white";
+    EXPECT_EQ(panelHeight(Fen_graph[Graph]), h);
+    EXPECT_EQ(panelWidth(Fen_graph[Graph]), w);
+}
+
+TEST_F(Printing, DisplayWindowPrintsAsAPictureAndTheGraphIsLaidOutAgain) {
+    activate(Afficheur);
+    ASSERT_EQ(fen_activ, Afficheur);
+    const int h = panelHeight(Fen_graph[Afficheur]), w = panelWidth(Fen_graph[Afficheur]);
+    const int graphHeight = panelHeight(Fen_graph[Graph]);
+    SetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_HEIGHT, 10);
+    print();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    ASSERT_TRUE(pdfWritten());
+    PageSize page = pdfPage(pdf);
+    EXPECT_GT(page.width, page.height);
+    EXPECT_EQ(pdfImageColours(pdf).size(), 1u);
+    EXPECT_EQ(panelHeight(Fen_graph[Afficheur]), h);
+    EXPECT_EQ(panelWidth(Fen_graph[Afficheur]), w);
+    int controlHeight = -1;
+    GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_HEIGHT, &controlHeight);
+    EXPECT_EQ(controlHeight, graphHeight - 15);
+}
+
+TEST_F(Printing, EachKindOfPrintKeepsItsOrientation) {
+    fillList({"N\xB0  1 one"});
+    activate(Graph);
+    print();
+    EXPECT_GT(pdfPage(pdf).width, pdfPage(pdf).height);
+    removePdf();
+    printList();
+    EXPECT_LT(pdfPage(pdf).width, pdfPage(pdf).height) << "text after a picture";
+    removePdf();
+    activate(Graph);
+    print();
+    EXPECT_GT(pdfPage(pdf).width, pdfPage(pdf).height) << "picture after text";
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+}
+
+// A job that cannot reach its printer is told; the window keeps its size and the dialog closes.
+TEST_F(Printing, FailedPrintIsReported) {
+    setenv("ZEPHIRAK_PRINT_PDF", "/nonexistent-dir/print.pdf", 1);
+    activate(Afficheur);
+    const int h = panelHeight(Fen_graph[Afficheur]), w = panelWidth(Fen_graph[Afficheur]);
+    print();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OPERATION_INTERDITE});
+    EXPECT_EQ(panelHeight(Fen_graph[Afficheur]), h);
+    EXPECT_EQ(panelWidth(Fen_graph[Afficheur]), w);
+
+    zplat_test::clearPopups();
+    fillList({"N\xB0  1 one"});
+    int dialog = openDialog();
+    ASSERT_GT(dialog, 0);
+    press(dialog, PANEL_PRINT_IMPRIMER);
+    EXPECT_EQ(zui::panelOf(dialog), nullptr);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OPERATION_INTERDITE});
+}
+
+}  // namespace
