@@ -1,7 +1,110 @@
-// Not built yet: filled by the work on the Excel link.
+// The Excel dialog's Run, Browse and Quit, and the link to the running Excel.
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
 #include "export/export.h"
+#include "userint.h"
+#include "utility.h"
 
-int lancer_excel(int panel, int control, int event, void *callbackData, int eventData1, int eventData2) { return 0; }
+CAObjHandle ExcelAppHandle;
+CAObjHandle ExcelWorkbooksHandle;
+CAObjHandle ExcelWorkbookHandle;
+CAObjHandle ExcelSheetsHandle;
+CAObjHandle ExcelWorksheetHandle;
+CAObjHandle ExcelRangeHandle;
 
-// Not built yet: filled by the work on the Excel link.
-int Fermeture_Excel(void) { return 0; }
+void ClearObjHandle(CAObjHandle *handle) {
+    if (handle && *handle != 0) {
+        CA_DiscardObjHandle(*handle);
+        *handle = 0;
+    }
+}
+
+void OuvertureModeleExcel(void) {
+    char dir[300];
+    char modele[320];
+    CAErrorInfo info;
+    GetProjectDir(dir);
+    std::snprintf(modele, sizeof modele, "%s/zep.xl", dir);
+    // The handles replaced here refer to a closed workbook: let them go.
+    ClearObjHandle(&ExcelWorkbookHandle);
+    ClearObjHandle(&ExcelWorkbooksHandle);
+    Excel_GetProperty(ExcelAppHandle, &info, Excel_AppWorkbooks, CAVT_OBJHANDLE, &ExcelWorkbooksHandle);
+    Excel_WorkbooksOpen(ExcelWorkbooksHandle, &info, modele, CA_DefaultValueVariant(), CA_DefaultValueVariant(),
+                        CA_DefaultValueVariant(), CA_DefaultValueVariant(), CA_DefaultValueVariant(),
+                        CA_DefaultValueVariant(), CA_DefaultValueVariant(), CA_DefaultValueVariant(),
+                        CA_DefaultValueVariant(), CA_DefaultValueVariant(), CA_DefaultValueVariant(),
+                        CA_DefaultValueVariant(), &ExcelWorkbookHandle);
+}
+
+static void demarrer_excel(int p) {
+    char dir[300];
+    GetCtrlVal(p, PANEL_EXCEL_TRAVAIL, excel_tra);
+    if (SetDir(excel_tra) != 0) {
+        Popup_erreur(ERR_REPERTOIRE_TRAVAIL);
+        return;
+    }
+    GetProjectDir(dir);
+    SetDir(dir);
+
+    SetCtrlVal(p, PANEL_EXCEL_MESSAGE, messag_lanc[langue]);
+    if (Excel_NewApp(NULL, 0, 0, 0, &ExcelAppHandle) != 0) {
+        Popup_erreur(ERR_LANCEMENT_EXCEL);
+        return;
+    }
+    Excel_SetProperty(ExcelAppHandle, NULL, Excel_AppVisible, CAVT_BOOL, -1);
+    MakeApplicationActive();
+    OuvertureModeleExcel();
+    SetCtrlVal(p, PANEL_EXCEL_MESSAGE, messag_pret[langue]);
+    flag_excel = 1;
+    SetCtrlAttribute(p, PANEL_EXCEL_LANCER, ATTR_DIMMED, 1);
+    SetCtrlAttribute(p, PANEL_EXCEL_TRAVAIL, ATTR_DIMMED, 1);
+    SetCtrlAttribute(p, PANEL_EXCEL_PARCOURIR, ATTR_DIMMED, 1);
+    SetCtrlAttribute(p, PANEL_EXCEL_EXPORTER, ATTR_DIMMED, 0);
+    SetActiveCtrl(p, PANEL_EXCEL_EXPORTER);
+}
+
+int lancer_excel(int panel, int control, int event, void *callbackData, int eventData1, int eventData2) {
+    if (event != EVENT_COMMIT) return 0;
+    int p = Fen_princ[PANEL_EXCEL];
+    switch (control) {
+    case PANEL_EXCEL_LANCER:
+        demarrer_excel(p);
+        break;
+    case PANEL_EXCEL_PARCOURIR: {
+        // Chosen into a buffer of its own, so that a cancelled pop-up leaves excel_tra alone.
+        char choisi[300] = "";
+        if (DirSelectPopup("", "", 1, 1, choisi) == 1) {
+            std::snprintf(excel_tra, sizeof excel_tra, "%s", choisi);
+            SetCtrlVal(p, PANEL_EXCEL_TRAVAIL, excel_tra);
+        }
+        break;
+    }
+    case PANEL_EXCEL_QUITTER:
+        RemovePopup(1);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int Fermeture_Excel(void) {
+    CAErrorInfo info;
+    ClearObjHandle(&ExcelRangeHandle);
+    ClearObjHandle(&ExcelWorksheetHandle);
+    ClearObjHandle(&ExcelSheetsHandle);
+    Excel_WorkbookSave(ExcelWorkbookHandle, &info);
+    if (Excel_WorkbookClose(ExcelWorkbookHandle, NULL, CA_VariantBool(0), CA_DefaultValueVariant(),
+                            CA_VariantBool(0)) >= 0)
+        Popup_erreur(ERR_FERMETURE_EXCEL);
+    Excel_AppQuit(ExcelAppHandle, &info);
+    ClearObjHandle(&ExcelWorkbookHandle);
+    ClearObjHandle(&ExcelWorkbooksHandle);
+    ClearObjHandle(&ExcelAppHandle);
+    return 0;
+}

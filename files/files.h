@@ -9,7 +9,7 @@ void ctrl_menu(int dim);
 int Print(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 
 // Opens a ".dat" or ".fmd" measurement file and shows it by its kind; begins with its own New.
-// The path is turned to upper case in place (it enters the recent-file list).
+// The path keeps its letter case (Linux paths); the title shows it in upper case.
 void ouverture_fichier(char *path);
 
 // The File-menu commands that the callback hands on: Save (item 5, only with rows in the Data
@@ -18,3 +18,35 @@ void commande_enregistrer(void);
 void commande_imprimer(void);
 void commande_lancer(void);
 void commande_stop(void);
+
+// Readers of the measurement files, called by ouverture_fichier. They fill MeasAuto from 0 and
+// leave the count in NombreMesure.
+enum {
+    LECTURE_IMPOSSIBLE = -1,  // the file could not be opened: nothing read
+    LECTURE_SANS_FIN = 0,     // read, but the end was not found: nothing is to be shown
+    LECTURE_COMPLETE = 1,     // read to its end ("FIN" of a text file, every packed record)
+    LECTURE_REFUSEE = 2,      // a packed file whose header does not match its records
+};
+// A ".dat" file: lines up to "FIN", at most NB_POINTS_MAX of them, each cut to
+// LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line.
+int lecture_fichier_texte(const char *path);
+// A ".fmd" file: a 33-byte header whose bytes 29-32 give the record count, then 7-byte records.
+// A count above NB_POINTS_MAX, or fewer records than the count, refuses the file.
+int lecture_fichier_compresse(const char *path);
+// One 7-byte packed record as an instrument line in MeasAuto[index].
+void Decompression(const unsigned char *record, int index);
+
+// Moves a path that has just been opened to the head of the recent-file list (nom) and rebuilds
+// the list's File-menu items. A path that differs from an entry only in letter case counts as
+// that entry; the path is kept with its letters as given (file names are case-sensitive here).
+void memo_fichier(char *path);
+
+// Real-time Run and Stop. MesureEnCours is 1 from Run until Stop has given the menus back.
+extern int MesureEnCours;
+// Turns the fixed end time into Mesure.duree_s and, when valid, NombrePointFin intervals.
+// Returns 0, ERR_FIN_ENREGISTREMENT (end time is now) or ERR_NOMBRE_POINTS (over 4000 intervals);
+// sets HeureFinFixee to FIN_HEURE or FIN_AUCUNE.
+int CalculVerifTempsSurv(void);
+// Prefixes the first NombreMesure rows of the Data list with "N°" and the number in four places,
+// and selects the last.
+void NumerotationMesure(void);

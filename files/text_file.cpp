@@ -1,4 +1,112 @@
-// Not built yet: File > Save (commande_enregistrer), filled by the work on the text measurement file.
-#include "files/files.h"
+// The text measurement file (".dat"): File > Save writes the Data list's rows, one line each
+// less its 6-character number prefix, then "FIN"; the reader takes the lines back up to "FIN".
+#include <cstdio>
+#include <cstring>
 
-void commande_enregistrer(void) {}
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "files/files.h"
+#include "formatio.h"
+#include "userint.h"
+
+namespace {
+
+// Wide enough for any row the list writers make (prefix, a 59-byte line, slack).
+constexpr int TAILLE_LIBELLE = 512;
+constexpr int TAILLE_CHEMIN = 300;
+
+// The lines go into a file beside the target, which replaces the target only once it is
+// complete: a failed save leaves the previous file as it was.
+bool ecrire_fichier(const char *chemin, int progression) {
+    char provisoire[TAILLE_CHEMIN + 8];
+    std::snprintf(provisoire, sizeof provisoire, "%s.tmp~", chemin);
+    FILE *f = std::fopen(provisoire, "wb");
+    if (!f) return false;
+
+    int affiche = 0;
+    char libelle[TAILLE_LIBELLE];
+    for (int i = 0; i < inc; i++) {
+        const int p = (i * 50 + 50) / inc;
+        if (p > affiche) {
+            affiche = p;
+            char texte[16];
+            std::snprintf(texte, sizeof texte, "%i %%", p);
+            SetCtrlVal(progression, PANEL_PROGRESS_JAUGE, p);
+            SetCtrlVal(progression, PANEL_PROGRESS_TEXTE, texte);
+        }
+        libelle[0] = '\0';
+        GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, libelle);
+        libelle[TAILLE_LIBELLE - 1] = '\0';
+        CopyString(libelle, 0, libelle, 6, -1);
+        std::fprintf(f, "%s\n", libelle);
+    }
+    std::fprintf(f, "FIN\n");
+
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok) ok = std::rename(provisoire, chemin) == 0;
+    if (!ok) std::remove(provisoire);
+    return ok;
+}
+
+}  // namespace
+
+void commande_enregistrer(void) {
+    if (inc == 0) return;
+
+    char chemin[TAILLE_CHEMIN] = "";
+    for (;;) {
+        const int choix = FileSelectPopup("", "*.dat", "*.dat", enregist[langue], VAL_OK_BUTTON, 0, 0, 1, 0, chemin);
+        if (choix == 2) break;
+        if (choix != 1) return;
+        // Default, Enter and Esc all answer No: back to the choice of file.
+        if (GenericMessagePopup(enregist[langue], confir2[langue], cmdOui[langue][1], cmdOui[langue][0], "", nullptr,
+                                0, 0, 2, 2, 2) == 1)
+            break;
+    }
+
+    SetWaitCursor(1);
+    Fen_princ[PANEL_PROGRESS] = LoadPanel(0, "ZEPHIRAK.UIR", PANEL_PROGRESS);
+    InstallPopup(Fen_princ[PANEL_PROGRESS]);
+
+    const bool ok = ecrire_fichier(chemin, Fen_princ[PANEL_PROGRESS]);
+
+    RemovePopup(1);
+    DiscardPanel(Fen_princ[PANEL_PROGRESS]);
+    SetWaitCursor(0);
+    // Reported once the progress pop-up is gone, so that the box is not hidden behind it.
+    if (!ok) Popup_erreur(ERR_ECRITURE_FICHIER);
+}
+
+int lecture_fichier_texte(const char *path) {
+    FILE *f = std::fopen(path, "rb");
+    if (!f) return LECTURE_IMPOSSIBLE;
+
+    bool fin = false;
+    while (!fin && NombreMesure < NB_POINTS_MAX) {
+        char *ligne = MeasAuto[NombreMesure];
+        int n = 0;        // bytes kept, at most LONGUEUR_LIGNE - 1
+        int longueur = 0; // bytes of the whole line, its line feed left out
+        int dernier = 0;
+        int c;
+        while ((c = std::getc(f)) != EOF && c != '\n') {
+            if (n < LONGUEUR_LIGNE - 1) ligne[n++] = char(c);
+            ++longueur;
+            dernier = c;
+        }
+        if (c == EOF && longueur == 0) break;
+        // The carriage return of a Windows line end is no part of the line.
+        if (dernier == '\r' && longueur <= LONGUEUR_LIGNE - 1) --n;
+        ligne[n] = '\0';
+        if (std::strcmp(ligne, "FIN") == 0 && longueur - (dernier == '\r') == 3) {
+            fin = true;
+            break;
+        }
+        NombreMesure += 1;
+        if (c == EOF) break;
+    }
+    std::fclose(f);
+    return fin ? LECTURE_COMPLETE : LECTURE_SANS_FIN;
+}

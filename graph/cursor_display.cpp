@@ -11,8 +11,6 @@
 #include "instrument/instrument.h"
 #include "userint.h"
 
-namespace {
-
 // "%f[w5]": the value in a field of five characters, as many decimals as fit. An integer part
 // longer than the field is shown whole rather than cut.
 void texte_valeur(char *texte, size_t taille, double valeur) {
@@ -29,6 +27,8 @@ void texte_valeur(char *texte, size_t taille, double valeur) {
     if (n > 0 && tout[n - 1] == '.') tout[n - 1] = '\0';
     std::snprintf(texte, taille, "%5s", tout);
 }
+
+namespace {
 
 void signe(int controle, int visible) { SetCtrlAttribute(Fen_graph[Afficheur], controle, ATTR_VISIBLE, visible); }
 

@@ -1,5 +1,9 @@
 // Graph cursor 1 and the Display window; the variation cursors kept across a change of size.
 #pragma once
+#include <cstddef>
+
+// A reading's value as the Display window shows it: a field of five characters ("%f[w5]").
+void texte_valeur(char *texte, size_t taille, double valeur);
 
 // When the graph (control 3 of panel) has more than one cursor: reads cursors 2 and 3 into the
 // four doubles, or puts them back there. With one cursor, nothing is read or written.

@@ -3,13 +3,19 @@
 #include "graph/graph.h"
 #include "userint.h"
 
-// graph/zoom.cpp
+// graph/session_menu.cpp, graph/graticule_cursors.cpp, graph/legend_strip.cpp,
+// graph/colour_dialog.cpp, graph/zoom.cpp
 
 void Gestion_affichage(int menuBar, int menuItem, void *callbackData, int panel) {
     switch (menuItem) {
+    case MENU_AFFICHAGE_SESSIONPLUS: session_suivante(); break;
+    case MENU_AFFICHAGE_SESSIONMOINS: session_precedente(); break;
+    case MENU_AFFICHAGE_RETICULE: bascule_reticule(); break;
+    case MENU_AFFICHAGE_CURSEUR: bascule_curseurs(); break;
+    case MENU_AFFICHAGE_LEGENDE: bascule_legende(); break;
+    case MENU_AFFICHAGE_COULEUR: ouvre_couleurs(); break;
     case MENU_AFFICHAGE_ZOOMPLUS: zoom_avant(); break;
     case MENU_AFFICHAGE_ZOOMMOINS: zoom_arriere(); break;
-    // Sessions, graticule, variation cursors, legend and colours are not built yet.
     default: break;
     }
     SetActivePanel(Fen_graph[fen_activ]);

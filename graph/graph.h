@@ -24,3 +24,25 @@ void zoom_avant(void);
 void zoom_arriere(void);
 void Gestion_affichage(int menuBar, int menuItem, void *callbackData, int panel);
 int couleurs(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+
+// Cursor read-outs of the legend strip: prefix and time or value into `text`, which holds at
+// least TAILLE_TEXTE_LECTURE bytes. Hours past 23 lose 24 once.
+#define TAILLE_TEXTE_LECTURE 64
+void Format_Minute(const char *prefix, int minutes, char *text);
+void Format_Seconde(const char *prefix, double x, char *text);
+void Format_Seconde_DX_Surv(const char *prefix, int seconds, char *text);
+void Format_Mesure(const char *prefix, double value, char *text, const char *unit);
+
+// Display menu items.
+void session_suivante(void);
+void session_precedente(void);
+void bascule_reticule(void);
+void bascule_curseurs(void);
+// The legend strip: item 50, room for the strip, and the two variation boxes.
+void bascule_legende(void);
+void affiche_legende(void);
+void affiche_delta(void);
+void retire_delta(void);
+// The colour dialog: item 51, and one slot (or COULEUR_TOUTES) of `colo` onto the screen.
+void ouvre_couleurs(void);
+void maj_couleurs(int k);

@@ -45,3 +45,31 @@ void AffichageMesureManuel(void);
 // dim 1 dims, 0 enables the graph tools and their buttons; either way the graticule, the
 // variation cursors and the legend strip end switched off.
 void AutorisationLegende(int dim);
+
+// Shows the NombreMesure lines of an opened real-time file as the real-time curve: the Data
+// list, the curve, the unit, the start time, the interval and the time labels.
+void TraceSurv(void);
+
+// Real-time reading. CapteurANT is 1 while the last status gave the antenna probe (code 255);
+// TabMoyenne holds the raw readings of the 6-minute running mean.
+extern int CapteurANT;
+extern double TabMoyenne[NB_MOYENNE];
+// One reading of a run: "?" (and "&" when due), then the Display window, the Data-list row, the
+// point of the real-time curve, the plot and the alarms. NombreMesure 0 is the first reading of a
+// run. Returns 0, ERR_TIME_OUT, ERR_POSITION_COMMUTATEUR, ERR_CHANGEMENT_COMMUTATEUR or
+// ERR_MESURES_AUTO; after an error nothing has been listed or plotted.
+int RecuperationMesure(void);
+
+// The steps of a reading that follow the checks of the reply (instrument/realtime_curve.cpp).
+// The value with the 6-minute mean applied when Moyenne is set (the raw value is stored first).
+double MoyenneGlissante(double valeur);
+// Clears the graph's plots, fixes the time and x of reading NombreMesure (the first one also the
+// start time and the X labels) and writes its time text "hh:mm:ss" (at least 40 bytes).
+void PositionMesure(char *heure);
+// The value rounded to one decimal; texte (at least 400 bytes) gets it as "%.1f".
+double ArrondiMesure(double valeur, char *texte);
+// Lists, stores and plots reading NombreMesure, slides the window when InfoRoll is set, draws the
+// alarm lines, beeps and counts the point. filtre is FILTRE_AUCUN, FILTRE_SMOOTH or FILTRE_PEAK.
+void AjoutMesure(const char *heure, double valeur, int filtre);
+// Beeps that a reading of this value sounds under the alarm settings (the bip flag aside).
+int BipsAlarme(double valeur);

@@ -6,7 +6,7 @@
 #include "core/core.h"
 #include "core/zephirak.h"
 #include "graph/graph.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "userint.h"
 
@@ -26,14 +26,7 @@ Geometry geometryOf(int panel) {
 class ChildWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("windows");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::startProgram("windows"), 0);
         color[COULEUR_TITRE_ACTIF] = 0x000080;
         color[COULEUR_FOND_FENETRE] = 0xC0C0C0;
         SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_HEIGHT, 350);
@@ -104,11 +97,7 @@ TEST_F(ChildWindows, WindowEntryChecksOnlyItselfAndMarksTheActiveTitle) {
     zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
     zplat_test::chooseMenuItem(menu, Fen_menu[Afficheur]);
     EXPECT_EQ(fen_activ, Afficheur);
-    for (int i : {Data, Afficheur, Graph}) {
-        int checked = -1;
-        GetMenuBarAttribute(menu, Fen_menu[i], ATTR_CHECKED, &checked);
-        EXPECT_EQ(checked, i == Afficheur ? 1 : 0) << i;
-    }
+    for (int i : {Data, Afficheur, Graph}) EXPECT_EQ(probe::menuChecked(Fen_menu[i]), i == Afficheur ? 1 : 0) << i;
     int bar = 0, text = 0;
     GetPanelAttribute(win(Afficheur), ATTR_TITLEBAR_COLOR, &bar);
     GetPanelAttribute(win(Afficheur), ATTR_TITLE_COLOR, &text);

@@ -14,7 +14,7 @@
 #include "graph/cursor_display.h"
 #include "graph/graph.h"
 #include "instrument/instrument.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "ui/graph_control.h"
 #include "userint.h"
@@ -32,17 +32,9 @@ std::ostream &operator<<(std::ostream &o, const Display &d) {
              << d.max << " min " << d.min << " smooth " << d.smooth << " peak " << d.peak;
 }
 
-std::string text(int control) {
-    char t[256] = "";
-    GetCtrlVal(Fen_graph[Afficheur], control, t);
-    return t;
-}
-
-int shown(int control) {
-    int v = -1;
-    GetCtrlAttribute(Fen_graph[Afficheur], control, ATTR_VISIBLE, &v);
-    return v;
-}
+// The Display window's controls.
+std::string text(int control) { return probe::ctrlText(Fen_graph[Afficheur], control); }
+int shown(int control) { return probe::ctrlVisible(Fen_graph[Afficheur], control); }
 
 Display display() {
     return {text(PANEL_AFFICHEUR_VALEUR), text(PANEL_AFFICHEUR_UNITE), text(PANEL_AFFICHEUR_HEURE),
@@ -70,14 +62,7 @@ EnregistrementMesure record(double value, const char *unit, int h, int m, int fi
 class CursorDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("cursor_display");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::startProgram("cursor_display"), 0);
         graph = Fen_graph[Graph];
     }
 

@@ -17,6 +17,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "scrollbar.h"
+#include "support/app_probe.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -27,41 +28,6 @@ using namespace fieldmeter;
 
 namespace {
 
-// The error codes of the error boxes shown, in order.
-std::vector<int> errorBoxes() {
-    std::vector<int> codes;
-    for (const auto &p : zplat_test::popups()) {
-        if (p.kind != "message") continue;
-        for (int c = 0; c < NB_ERREURS; ++c)
-            if (p.message == std::string(erreur[c][langue]) + "\n") codes.push_back(c);
-    }
-    return codes;
-}
-
-int rows() {
-    int n = -1;
-    GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
-    return n;
-}
-
-std::string row(int i) {
-    char text[256] = "";
-    GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, text);
-    return text;
-}
-
-int menuDimmed(int item) {
-    int d = -1;
-    GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
-    return d;
-}
-
-int visible(int panel, int control) {
-    int v = -1;
-    GetCtrlAttribute(panel, control, ATTR_VISIBLE, &v);
-    return v;
-}
-
 std::string title() {
     char t[256] = "";
     GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, t);
@@ -71,22 +37,12 @@ std::string title() {
 class FileMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = testenv::freshHome("file_menu");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        home = probe::prepareHome("file_menu");
+        ASSERT_EQ(probe::runProgram(), 0);
         zplat_test::clearPopups();
         zplat_test::clearQueues();
     }
-    void TearDown() override {
-        CloseCom(1);
-        Port_Serie_Ouvert = 0;
-        unsetenv("ZEPHIRAK_COM1");
-    }
+    void TearDown() override { probe::releasePort(); }
 
     // Something on show: three rows, a curve, a title and the signs of an AVG SMOOTH point.
     void showSomething() {
@@ -101,14 +57,12 @@ protected:
         TypeDonnees = DONNEES_PGM;
     }
     bool stillShown() {
-        return rows() == 3 && inc == 3 && title() == "ZEPHIRAK - KEEP.DAT" && TypeDonnees == DONNEES_PGM &&
-               visible(Fen_graph[Afficheur], PANEL_AFFICHEUR_AVG) == 1;
+        return probe::dataRows() == 3 && inc == 3 && title() == "ZEPHIRAK - KEEP.DAT" && TypeDonnees == DONNEES_PGM &&
+               probe::ctrlVisible(Fen_graph[Afficheur], PANEL_AFFICHEUR_AVG) == 1;
     }
 
     void startMeter() {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_TRUE(probe::connectMeter(sim));
         Mesure.port_com = 1;
     }
 
@@ -144,18 +98,18 @@ TEST_F(FileMenu, NewClearsTheViewAndKeepsTheStores) {
 
     for (int s : {PANEL_AFFICHEUR_SMOOTH, PANEL_AFFICHEUR_PEAK, PANEL_AFFICHEUR_AVG, PANEL_AFFICHEUR_AVG2,
                   PANEL_AFFICHEUR_MAX, PANEL_AFFICHEUR_MIN, PANEL_AFFICHEUR_BATTERIE})
-        EXPECT_EQ(visible(Fen_graph[Afficheur], s), 0) << s;
-    EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(probe::ctrlVisible(Fen_graph[Afficheur], s), 0) << s;
+    EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);
     int cursorPlot = 0, cursorPoint = 0;
     GetGraphCursorIndex(Fen_graph[Graph], PANEL_GRAPH_GRAPH, 1, &cursorPlot, &cursorPoint);
     EXPECT_EQ(cursorPlot, -1) << "every plot deleted";
     EXPECT_EQ(title(), "ZEPHIRAK");
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 1);
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
     EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, plus));
     EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, moins));
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "graph tools dimmed";
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "graph tools dimmed";
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(TotalminuteSession, 0);
     EXPECT_DOUBLE_EQ(InfoGraph.facteur_zoom, 1.0);
@@ -181,8 +135,11 @@ struct OpenCase {
     const char *name;
     int result;          // what the file selection answers
     const char *path;    // under the test's home
-    bool opened;         // New runs (and the file is handed on)
+    bool opened;         // New runs and the file is opened
     bool typeError;      // error 3
+    const char *title;   // the main window's title after an opening
+    int rows;            // rows listed from the file
+    int readError;       // the reader's error box, -1 for none
 };
 
 void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
@@ -193,7 +150,7 @@ TEST_P(FileMenuOpen, GoesOnOnlyWithAnExistingMeasurementFileName) {
     const OpenCase &c = GetParam();
     std::filesystem::create_directories(home + "/mesures.dat");
     std::string path = home + "/" + c.path;
-    testenv::writeFile(path, "D  00:15           AVG   12.34 V/m\nFIN\n");
+    testenv::writeFile(path, "   00:15           MEAS  12.34 V/m\nFIN\n");
     showSomething();
     zplat_test::queuePath(c.result, path);
 
@@ -204,10 +161,13 @@ TEST_P(FileMenuOpen, GoesOnOnlyWithAnExistingMeasurementFileName) {
     EXPECT_EQ(shown[0].kind, "file");
     EXPECT_EQ(shown[0].title, ouvrir[langue]);
     EXPECT_EQ(shown[0].message, "*.dat");
-    EXPECT_EQ(errorBoxes(), c.typeError ? std::vector<int>{ERR_TYPE_FICHIER} : std::vector<int>{});
+    std::vector<int> errors;
+    if (c.typeError) errors.push_back(ERR_TYPE_FICHIER);
+    if (c.readError >= 0) errors.push_back(c.readError);
+    EXPECT_EQ(probe::errorBoxes(), errors);
     if (c.opened) {
-        EXPECT_EQ(rows(), 0);
-        EXPECT_EQ(title(), "ZEPHIRAK");
+        EXPECT_EQ(probe::dataRows(), c.rows);
+        EXPECT_EQ(title(), c.title);
     } else {
         EXPECT_TRUE(stillShown());
     }
@@ -215,26 +175,27 @@ TEST_P(FileMenuOpen, GoesOnOnlyWithAnExistingMeasurementFileName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FileMenuOpen,
-    ::testing::Values(OpenCase{"LowerDat", 1, "essai.dat", true, false},
-                      OpenCase{"UpperDat", 1, "ESSAI.DAT", true, false},
-                      OpenCase{"Packed", 1, "essai.Fmd", true, false},
-                      OpenCase{"Text", 1, "essai.txt", false, true},
-                      OpenCase{"FolderNamedDat", 1, "mesures.dat/essai.txt", true, false},
-                      OpenCase{"Cancelled", 0, "essai.dat", false, false},
-                      OpenCase{"NewName", 2, "essai.dat", false, false}),
+    ::testing::Values(OpenCase{"LowerDat", 1, "essai.dat", true, false, "ZEPHIRAK - ESSAI.DAT", 1, -1},
+                      OpenCase{"UpperDat", 1, "ESSAI.DAT", true, false, "ZEPHIRAK - ESSAI.DAT", 1, -1},
+                      // Text in a packed file's place is refused by the packed reader.
+                      OpenCase{"Packed", 1, "essai.Fmd", true, false, "ZEPHIRAK - ESSAI.FMD", 0, ERR_FORMAT_FICHIER},
+                      OpenCase{"Text", 1, "essai.txt", false, true, "", 0, -1},
+                      OpenCase{"FolderNamedDat", 1, "mesures.dat/essai.txt", true, false, "ZEPHIRAK - ESSAI.TXT", 1, -1},
+                      OpenCase{"Cancelled", 0, "essai.dat", false, false, "", 0, -1},
+                      OpenCase{"NewName", 2, "essai.dat", false, false, "", 0, -1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FileMenu, CtrlMenuDimsTheSevenMenusAndLeavesTheirItems) {
     const int menus[] = {MENU_FICHIER, MENU_PARAMETRE, MENU_EDITION, MENU_OPTIONS,
                          MENU_AFFICHAGE, MENU_FENETRE, MENU_AIDE};
-    ASSERT_EQ(menuDimmed(MENU_FICHIER_LANCER), 1);
-    ASSERT_EQ(menuDimmed(MENU_FICHIER_OUVRIR), 0);
+    ASSERT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 1);
+    ASSERT_EQ(probe::menuDimmed(MENU_FICHIER_OUVRIR), 0);
     ctrl_menu(1);
-    for (int m : menus) EXPECT_EQ(menuDimmed(m), 1) << m;
+    for (int m : menus) EXPECT_EQ(probe::menuDimmed(m), 1) << m;
     ctrl_menu(0);
-    for (int m : menus) EXPECT_EQ(menuDimmed(m), 0) << m;
-    EXPECT_EQ(menuDimmed(MENU_FICHIER_LANCER), 1);
-    EXPECT_EQ(menuDimmed(MENU_FICHIER_OUVRIR), 0);
+    for (int m : menus) EXPECT_EQ(probe::menuDimmed(m), 0) << m;
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_OUVRIR), 0);
 }
 
 TEST_F(FileMenu, DataLogImportShowsTheFirstSession) {
@@ -244,19 +205,19 @@ TEST_F(FileMenu, DataLogImportShowsTheFirstSession) {
 
     Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(sim.commands(), "!");
     EXPECT_EQ(TypeDonnees, DONNEES_PGM);
     EXPECT_EQ(NumeroSession, 1);
     ASSERT_GT(NombreSession, 1);
     const int records = IndexSession[1] - IndexSession[0];
-    EXPECT_EQ(rows(), 3 * records);
+    EXPECT_EQ(probe::dataRows(), 3 * records);
     EXPECT_EQ(inc, 3 * records);
-    EXPECT_EQ(row(0).substr(0, 6), "N\xB0  1 ");
+    EXPECT_EQ(probe::dataRow(0).substr(0, 6), "N\xB0  1 ");
     EXPECT_EQ(title(), "ZEPHIRAK");
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "graph tools enabled";
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0) << "more than one session";
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "graph tools enabled";
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0) << "more than one session";
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
 }
 
 TEST_F(FileMenu, DataLogImportFromASilentMeterLeavesTheWindowsClearedAndTheKindSet) {
@@ -267,11 +228,11 @@ TEST_F(FileMenu, DataLogImportFromASilentMeterLeavesTheWindowsClearedAndTheKindS
 
     Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{ERR_TIME_OUT});
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(title(), "ZEPHIRAK");
     EXPECT_EQ(TypeDonnees, DONNEES_PGM);
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no record parsed or shown";
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no record parsed or shown";
 }
 
 TEST_F(FileMenu, ManualImportListsTheManualMeasurementsWithTheGraphToolsDimmed) {
@@ -287,13 +248,13 @@ TEST_F(FileMenu, ManualImportListsTheManualMeasurementsWithTheGraphToolsDimmed) 
 
     Gestion_fichier(menu, MENU_FICHIER_MESMAN, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(TypeDonnees, DONNEES_MAN);
     EXPECT_EQ(NombreMesureManuel, 2);
     EXPECT_EQ(inc, 2);
-    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(probe::dataRows(), 2);
     EXPECT_DOUBLE_EQ(TabMAN[0].valeur, 3.25);
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_LEGENDE), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1);
 }
 
 // The manual import opens the port again even when it is open; the data-log import uses the
@@ -321,7 +282,7 @@ TEST_P(FileMenuPort, ImportOpensThePortAgainOnlyForManualMeasurements) {
 
     Gestion_fichier(menu, GetParam().item, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(Port_Serie_Ouvert, 1);
     EXPECT_EQ(sim.commands(), GetParam().reopened ? "" : "!");
     EXPECT_EQ(other.commands(), GetParam().reopened ? "!" : "");

@@ -10,6 +10,7 @@
 #include "core/error_codes.h"
 #include "core/text_tables.h"
 #include "core/zephirak.h"
+#include "support/app_probe.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -54,11 +55,7 @@ const char kLayout[] = "BBBBB||B||BBB|BB|BB|BB|B";
 
 const char *const kHelpFiles[NB_LANGUES] = {"Zepfr.hhh", "Zepgb.hhh", "Zepal.hhh", "Zepes.hhh", "Zepit.hhh"};
 
-std::string name(int id, int attribute = ATTR_ITEM_NAME) {
-    char buf[300] = "";
-    GetMenuBarAttribute(menu, id, attribute, buf);
-    return buf;
-}
+std::string name(int id, int attribute = ATTR_ITEM_NAME) { return probe::menuName(id, attribute); }
 
 int menuAttr(int id, int attribute) {
     int v = -1;
@@ -84,22 +81,14 @@ protected:
     // stand-ins for the five help files.
     void startIn(const char *dirName, int language, const char *missingPicture = nullptr,
                  const char *oldHelp = nullptr) {
-        home = testenv::freshHome(dirName);
-        testenv::copyRuntimeFiles(home);
+        home = probe::prepareHome(dirName);
         std::string ini = "0\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n" + std::to_string(language) +
                           "\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
         testenv::writeFile(home + "/zephirak.ini", ini);
         for (int l = 0; l < NB_LANGUES; ++l) testenv::writeFile(home + "/" + kHelpFiles[l], helpText(l));
         if (missingPicture) std::remove((home + "/toolbar/" + missingPicture).c_str());
         if (oldHelp) testenv::writeFile(home + "/zephirak.hlp", oldHelp);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        zplat_test::clearPopups();
-        zplat_test::clearQueues();
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::runProgram(), 0);
     }
     static std::string helpText(int l) { return "<html><body>help " + std::to_string(l) + "</body></html>\n"; }
     std::string help() { return testenv::readFile(home + "/zephirak.hlp"); }
@@ -294,8 +283,7 @@ int RecordPanel(int, int event, void *, int, int) {
 class ToolbarControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("toolbar-control");
-        testenv::copyRuntimeFiles(home);
+        std::string home = probe::prepareHome("toolbar-control");
         testenv::writeFile(home + "/TB.UIR", R"({"panels":[{"id":1,"title":"T","top":20,"left":20,"height":200,
             "width":400,"callback":"RecordPanel","menubar":{"menus":[{"id":2,"name":"M","callback":"RecordItem",
             "items":[{"id":3,"name":"A"},{"id":4,"name":"B"}]}]}}]})");

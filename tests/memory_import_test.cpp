@@ -23,7 +23,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "rs232.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -65,18 +65,8 @@ protected:
     Simulator sim;
 
     void SetUp() override {
-        std::string home = testenv::freshHome("import");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
-
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_EQ(probe::startProgram("import"), 0);
+        ASSERT_TRUE(probe::connectMeter(sim));
         setenv("ZEPHIRAK_COM2", NO_DEVICE, 1);
         Mesure.port_com = 1;
         ASSERT_EQ(Port_Serie_Ouvert, 0);
@@ -85,11 +75,9 @@ protected:
     }
 
     void TearDown() override {
-        CloseCom(1);
         CloseCom(2);
-        Port_Serie_Ouvert = 0;
+        probe::releasePort();
         sim.stop();
-        unsetenv("ZEPHIRAK_COM1");
         unsetenv("ZEPHIRAK_COM2");
     }
 
@@ -478,11 +466,7 @@ TEST_F(MemoryImport, EndlessDumpIsGivenUp) {
 // ---- the port choice -------------------------------------------------------------------------
 
 TEST_F(MemoryImport, PortChoiceClosesAnOtherOpenPortAndTheNextImportOpensTheNewOne) {
-    auto checked = [](int item) {
-        int v = -1;
-        GetMenuBarAttribute(menu, item, ATTR_CHECKED, &v);
-        return v;
-    };
+    auto checked = probe::menuChecked;
     sim.setMemory(datalog(1));
     ASSERT_EQ(import(DONNEES_PGM), 0);
     ASSERT_EQ(Port_Serie_Ouvert, 1);

@@ -20,7 +20,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "scrollbar.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
@@ -63,17 +63,6 @@ void loadDataLog(const std::vector<std::string> &lines) {
     TypeDonnees = DONNEES_PGM;
 }
 
-std::string row(int index) {
-    char text[256] = "";
-    GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, index, text);
-    return text;
-}
-
-int rows() {
-    int n = -1;
-    GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
-    return n;
-}
 
 zui::GraphControl *graph() {
     return dynamic_cast<zui::GraphControl *>(zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_GRAPH));
@@ -85,11 +74,6 @@ std::vector<std::string> labels() {
     return out;
 }
 
-int menuDimmed(int item) {
-    int d = -1;
-    GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
-    return d;
-}
 
 int buttonPosition(const TexteTraduit &description) {
     int position = -1;
@@ -106,14 +90,7 @@ void dimButton(const TexteTraduit &description, int dim) { Toolbar_DimItem(gTool
 class Sessions : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("sessions");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::startProgram("sessions"), 0);
         ASSERT_GT(buttonPosition(sessionplus), 0) << "the toolbar is missing";
         DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
         DeleteGraphPlot(Fen_graph[Graph], PANEL_GRAPH_GRAPH, -1, VAL_IMMEDIATE_DRAW);
@@ -172,7 +149,7 @@ TEST_F(Sessions, TheBoundsNeverRunPastTheirTable) {
     // The last session keeps the two records that had no bound of their own.
     NumeroSession = NombreSession;
     AffichageSession();
-    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(probe::dataRows(), 6);
 
     // A file of more lines than the tables hold: the split stops at the tables' end.
     std::vector<std::string> lines = linesOf(std::vector<Rec>(1000, rec(0, 15)));
@@ -193,20 +170,20 @@ TEST_F(Sessions, ASessionIsListedAndPlottedFromItsLastRecordToItsFirst) {
     NumeroSession = 2;
     AffichageSession();
 
-    ASSERT_EQ(rows(), 9);
+    ASSERT_EQ(probe::dataRows(), 9);
     EXPECT_EQ(inc, 9);
     const int order[3] = {6, 5, 4};
     for (int i = 0; i < 3; ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "N\xB0%3d ", i + 1);
-        EXPECT_EQ(row(3 * i), number + std::string(MeasAuto[3 * order[i]]));
-        EXPECT_EQ(row(3 * i + 1), "      " + std::string(MeasAuto[3 * order[i] + 1]));
-        EXPECT_EQ(row(3 * i + 2), "      " + std::string(MeasAuto[3 * order[i] + 2]));
+        EXPECT_EQ(probe::dataRow(3 * i), number + std::string(MeasAuto[3 * order[i]]));
+        EXPECT_EQ(probe::dataRow(3 * i + 1), "      " + std::string(MeasAuto[3 * order[i] + 1]));
+        EXPECT_EQ(probe::dataRow(3 * i + 2), "      " + std::string(MeasAuto[3 * order[i] + 2]));
     }
-    EXPECT_EQ(row(0).substr(0, 6), "N\xB0  1 ");
+    EXPECT_EQ(probe::dataRow(0).substr(0, 6), "N\xB0  1 ");
     char value[256] = "";
     GetValueFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, 0, value);
-    EXPECT_EQ(row(0), value);
+    EXPECT_EQ(probe::dataRow(0), value);
 
     // Origin: record 6's earlier time, 08:01. The AVG times add up as durations.
     EXPECT_EQ(TotalminuteSession, 8 * 60 + 1);
@@ -312,7 +289,7 @@ TEST_F(Sessions, NextSessionIsEnabledOnlyWhenThereIsAnother) {
         SetMenuBarAttribute(menu, MENU_AFFICHAGE_SESSIONPLUS, ATTR_DIMMED, before);
         dimButton(sessionplus, before);
         AffichageSession();
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), before);
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), before);
         EXPECT_EQ(buttonDimmed(sessionplus), before == 1);
     }
 
@@ -323,10 +300,10 @@ TEST_F(Sessions, NextSessionIsEnabledOnlyWhenThereIsAnother) {
     dimButton(sessionmoins, 1);
     NumeroSession = 2;
     AffichageSession();
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0);
     EXPECT_FALSE(buttonDimmed(sessionplus));
     // Nothing is dimmed or enabled here but Next Session.
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONMOINS), 1);
     EXPECT_TRUE(buttonDimmed(sessionmoins));
 }
 
@@ -345,7 +322,7 @@ TEST_F(Sessions, AFullSessionShowsWellUnderASecond) {
     QApplication::processEvents();  // the last repaint, as the event loop would do it
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
-    EXPECT_EQ(rows(), 3 * NB_ENREGISTREMENTS);
+    EXPECT_EQ(probe::dataRows(), 3 * NB_ENREGISTREMENTS);
     EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_AVG])->size(), size_t(NB_ENREGISTREMENTS));
     EXPECT_EQ(InfoGraph.facteur_zoom, 0.05);  // 640 points: four rungs out, span 800
     EXPECT_LT(ms, 1000.0);
@@ -363,17 +340,17 @@ TEST_F(Sessions, ManualLinesOfAFileAreListedAndCopied) {
     NombreMesure = 3;
     inc = 99;
     AffichageMesureManuel();
-    ASSERT_EQ(rows(), 3);
+    ASSERT_EQ(probe::dataRows(), 3);
     EXPECT_EQ(inc, 3);
     for (int i = 0; i < 3; ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "N\xB0%3d ", i + 1);
-        EXPECT_EQ(row(i), number + std::string(lines[i]));
+        EXPECT_EQ(probe::dataRow(i), number + std::string(lines[i]));
         EXPECT_STREQ(MeasMan[i], lines[i]);
     }
     EXPECT_STREQ(MeasMan[3], "untouched");
     // Listed as read: the unit keeps its bytes.
-    EXPECT_NE(row(2).find("\xB5W/cm\xB2"), std::string::npos);
+    EXPECT_NE(probe::dataRow(2).find("\xB5W/cm\xB2"), std::string::npos);
 }
 
 TEST_F(Sessions, TheGraphToolsAreDimmedAndEnabledWithTheirButtons) {
@@ -386,7 +363,7 @@ TEST_F(Sessions, TheGraphToolsAreDimmedAndEnabledWithTheirButtons) {
     for (int dim : {1, 0, 1}) {
         AutorisationLegende(dim);
         for (const Tool &t : tools) {
-            EXPECT_EQ(menuDimmed(t.item), dim) << t.item;
+            EXPECT_EQ(probe::menuDimmed(t.item), dim) << t.item;
             EXPECT_EQ(buttonDimmed(*t.button), dim == 1) << t.item;
         }
         // No other button is touched.
@@ -440,19 +417,15 @@ TEST_F(Sessions, RealTimeDataDiscardTheCurveKeyOfTheLegend) {
 class SessionImport : public Sessions {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_TRUE(probe::connectMeter(sim));
         Sessions::SetUp();
         Mesure.port_com = 1;
         sim.setMemory(fieldmeter::demoMemory());
     }
     void TearDown() override {
         Sessions::TearDown();
-        CloseCom(1);
-        Port_Serie_Ouvert = 0;
+        probe::releasePort();
         sim.stop();
-        unsetenv("ZEPHIRAK_COM1");
     }
     // File > Import > Programmed measurements, step by step.
     void importDataLog() {
@@ -469,15 +442,15 @@ protected:
     void expectFirstSessionShown() {
         // The demo: 8 records at 00:15 in V/m, 12 at 00:05 in A/m, 6 at 00:30 in µW/cm².
         EXPECT_EQ(bounds(), (std::vector<int>{0, 8, 20, 26}));
-        ASSERT_EQ(rows(), 24);
+        ASSERT_EQ(probe::dataRows(), 24);
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(row(3 * i).substr(0, 6), (std::string("N\xB0  ") + char('1' + i) + " "));
-            EXPECT_NE(row(3 * i).find("AVG"), std::string::npos) << i;
-            EXPECT_NE(row(3 * i + 1).find("MAX"), std::string::npos) << i;
-            EXPECT_NE(row(3 * i + 2).find("MIN"), std::string::npos) << i;
+            EXPECT_EQ(probe::dataRow(3 * i).substr(0, 6), (std::string("N\xB0  ") + char('1' + i) + " "));
+            EXPECT_NE(probe::dataRow(3 * i).find("AVG"), std::string::npos) << i;
+            EXPECT_NE(probe::dataRow(3 * i + 1).find("MAX"), std::string::npos) << i;
+            EXPECT_NE(probe::dataRow(3 * i + 2).find("MIN"), std::string::npos) << i;
         }
         // The oldest record first: the session starts at 09:00, its first MAX comes at 09:05.
-        EXPECT_EQ(row(0), "N\xB0  1 " + std::string(MeasAuto[3 * 7]));
+        EXPECT_EQ(probe::dataRow(0), "N\xB0  1 " + std::string(MeasAuto[3 * 7]));
         EXPECT_EQ(TotalminuteSession, 9 * 60 + 5);
         const int styles[3] = {VAL_SOLID, VAL_DASH, VAL_DOT};
         for (int k = 0; k < 3; ++k) {
@@ -489,9 +462,9 @@ protected:
         }
         EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_AVG])->x.front(), 15.0);
         EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x.back(), 7 * 15.0);
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0);
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_SESSIONPLUS), 0);
         EXPECT_FALSE(buttonDimmed(sessionplus));
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), 0);
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), 0);
     }
     fieldmeter::Simulator sim;
 };

@@ -18,22 +18,12 @@
 #include "core/text_tables.h"
 #include "core/zephirak.h"
 #include "graph/graph.h"
+#include "support/app_probe.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
 
 namespace {
-
-int startProgram() {
-    zplat_test::setRunReturnsAtOnce(true);
-    zplat_test::setResponderActive(true);
-    zplat_test::setDelayScale(0);
-    zplat_test::clearPopups();
-    zplat_test::clearQueues();
-    char arg0[] = "zephirak";
-    char *argv[] = {arg0, nullptr};
-    return zephirak_main(1, argv);
-}
 
 std::string defaultFile(const std::string &home) {
     return "0\n1\n" + home +
@@ -57,17 +47,8 @@ struct Settings {
     }
 };
 
-int checked(int item) {
-    int v = -1;
-    GetMenuBarAttribute(menu, item, ATTR_CHECKED, &v);
-    return v;
-}
-
-std::string menuName(int id, int attribute = ATTR_ITEM_NAME) {
-    char buf[300] = "";
-    GetMenuBarAttribute(menu, id, attribute, buf);
-    return buf;
-}
+int checked(int item) { return probe::menuChecked(item); }
+using probe::menuName;
 
 int panelValue(int attribute) {
     int v = INT_MIN;
@@ -91,13 +72,12 @@ void expectErrorBox(const zplat_test::PopupRecord &r, int code, const char *mess
 class SettingsTest : public ::testing::Test {
 protected:
     void useHome(const char *name) {
-        home = testenv::freshHome(name);
-        testenv::copyRuntimeFiles(home);
+        home = probe::prepareHome(name);
         ini = home + "/zephirak.ini";
     }
     void start(const std::string *content) {
         if (content) testenv::writeFile(ini, *content);
-        ASSERT_EQ(startProgram(), 0);
+        ASSERT_EQ(probe::runProgram(), 0);
     }
     // The defaults after a missing or bad file: error 0 in English, the 20-line file, the window.
     void expectDefaultsAndError0() {

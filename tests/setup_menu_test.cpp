@@ -16,7 +16,7 @@
 #include "instrument/instrument.h"
 #include "instrument/realtime_settings.h"
 #include "rs232.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
@@ -25,34 +25,6 @@
 using namespace fieldmeter;
 
 namespace {
-
-std::vector<int> errorBoxes() {
-    std::vector<int> codes;
-    for (const auto &p : zplat_test::popups()) {
-        if (p.kind != "message") continue;
-        for (int c = 0; c < NB_ERREURS; ++c)
-            if (p.message == std::string(erreur[c][langue]) + "\n") codes.push_back(c);
-    }
-    return codes;
-}
-
-int rows() {
-    int n = -1;
-    GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &n);
-    return n;
-}
-
-std::string row(int i) {
-    char text[256] = "?";
-    GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, text);
-    return text;
-}
-
-int menuDimmed(int item) {
-    int d = -1;
-    GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
-    return d;
-}
 
 int buttonPosition(const TexteTraduit &description) {
     int position = -1;
@@ -63,14 +35,7 @@ int buttonPosition(const TexteTraduit &description) {
 class SetupMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("setup_menu");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::startProgram("setup_menu"), 0);
         zplat_test::clearPopups();
         zplat_test::clearQueues();
         dialog = Fen_princ[PANEL_INTERVALLE];
@@ -78,9 +43,7 @@ protected:
     void TearDown() override {
         RemovePopup(1);
         zplat_test::setClock(-1, 0, 0);
-        CloseCom(1);
-        Port_Serie_Ouvert = 0;
-        unsetenv("ZEPHIRAK_COM1");
+        probe::releasePort();
     }
 
     int value(int control) {
@@ -209,7 +172,7 @@ TEST_P(SetupValidation, SetsTheRunOrKeepsTheDialogOpen) {
 
     intervalle(dialog, PANEL_INTERVALLE_VALIDER, EVENT_COMMIT, 0, 0, 0);
 
-    EXPECT_EQ(errorBoxes(), c.errors);
+    EXPECT_EQ(probe::errorBoxes(), c.errors);
     EXPECT_EQ(HeureFinFixee, c.heureFinFixee < 0 ? before : c.heureFinFixee);
     EXPECT_EQ(NombrePointFin, c.points < 0 ? before : c.points);
     EXPECT_EQ(Roll, c.roll < 0 ? before : c.roll);
@@ -221,10 +184,10 @@ TEST_P(SetupValidation, SetsTheRunOrKeepsTheDialogOpen) {
 
     const bool validated = c.errors.empty();
     EXPECT_EQ(dialogShown(), validated ? 0 : 1);
-    EXPECT_EQ(menuDimmed(MENU_PARAMETRE), validated ? 0 : 1) << "menus restored on closing";
-    EXPECT_EQ(rows(), validated ? 0 : 1) << "File > New after validation";
-    EXPECT_EQ(menuDimmed(MENU_FICHIER_LANCER), validated ? 0 : 1);
-    EXPECT_EQ(menuDimmed(MENU_FICHIER_STOP), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_PARAMETRE), validated ? 0 : 1) << "menus restored on closing";
+    EXPECT_EQ(probe::dataRows(), validated ? 0 : 1) << "File > New after validation";
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), validated ? 0 : 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_STOP), 1);
     EXPECT_EQ(zplat_test::toolbarItemDimmed(gToolbar, buttonPosition(lance)), !validated);
     EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, buttonPosition(stop)));
 }
@@ -264,9 +227,9 @@ TEST_F(SetupMenu, QuitClosesTheDialogAndRestoresTheMenusWithoutValidating) {
     ctrl_menu(1);
     intervalle(dialog, PANEL_INTERVALLE_QUITTER, EVENT_COMMIT, 0, 0, 0);
     EXPECT_EQ(dialogShown(), 0);
-    EXPECT_EQ(menuDimmed(MENU_AIDE), 0);
+    EXPECT_EQ(probe::menuDimmed(MENU_AIDE), 0);
     EXPECT_EQ(HeureFinFixee, FIN_AUCUNE);
-    EXPECT_EQ(menuDimmed(MENU_FICHIER_LANCER), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 1);
 }
 
 TEST_F(SetupMenu, RealTimeCurveShowsThePresentTimeEachTimeItOpens) {
@@ -276,7 +239,7 @@ TEST_F(SetupMenu, RealTimeCurveShowsThePresentTimeEachTimeItOpens) {
     GetCtrlVal(dialog, PANEL_INTERVALLE_FIN, end);
     EXPECT_STREQ(end, "09:05:07");
     EXPECT_EQ(dialogShown(), 1);
-    EXPECT_EQ(menuDimmed(MENU_FICHIER), 0) << "opening dims no menu";
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER), 0) << "opening dims no menu";
     RemovePopup(1);
 
     zplat_test::setClock(23, 59, 58);
@@ -297,9 +260,7 @@ TEST_F(SetupMenu, AlarmShowsTheAlarmDialog) {
 class ProgrammeMemory : public SetupMenu {
 protected:
     void startMeter() {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_TRUE(probe::connectMeter(sim));
         Mesure.port_com = 1;
     }
     double list() {
@@ -322,10 +283,10 @@ TEST_F(ProgrammeMemory, ListsTheTwelveLinesWithoutTheLineFeedsBeforeThem) {
 
     list();
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(sim.commands(), "*");
-    ASSERT_EQ(rows(), 12);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(row(i), lines[size_t(i)]) << i;
+    ASSERT_EQ(probe::dataRows(), 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(probe::dataRow(i), lines[size_t(i)]) << i;
     int selected = -1;
     GetCtrlIndex(Fen_graph[Data], PANEL_DATA_LISTE, &selected);
     EXPECT_EQ(selected, 0);
@@ -343,8 +304,8 @@ TEST_F(ProgrammeMemory, ElevenLinesGiveErrorTwentyAfterOneTimeOut) {
 
     double seconds = list();
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{ERR_TIME_OUT});
-    EXPECT_EQ(rows(), 11);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_EQ(probe::dataRows(), 11);
     EXPECT_EQ(inc, 11);
     EXPECT_GE(seconds, 0.45);
     EXPECT_LT(seconds, 1.5) << "one time-out, no restart";
@@ -364,11 +325,11 @@ TEST_F(ProgrammeMemory, TrimmedLinesAreListedEmptyOrRefused) {
 
     list();
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{ERR_TIME_OUT});
-    ASSERT_EQ(rows(), 6);
-    EXPECT_EQ(row(0), "H  PROGRAMME");
-    EXPECT_EQ(row(3), "");
-    EXPECT_EQ(row(5), lines[5]);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    ASSERT_EQ(probe::dataRows(), 6);
+    EXPECT_EQ(probe::dataRow(0), "H  PROGRAMME");
+    EXPECT_EQ(probe::dataRow(3), "");
+    EXPECT_EQ(probe::dataRow(5), lines[5]);
     EXPECT_EQ(inc, 6);
 }
 
@@ -378,9 +339,9 @@ TEST_F(ProgrammeMemory, APortThatCannotOpenGivesTwelveEmptyRows) {
 
     double seconds = list();
 
-    EXPECT_EQ(errorBoxes(), std::vector<int>{ERR_TIME_OUT}) << "shown once, by the opening";
-    EXPECT_EQ(rows(), 12);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(row(i), "") << i;
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT}) << "shown once, by the opening";
+    EXPECT_EQ(probe::dataRows(), 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(probe::dataRow(i), "") << i;
     EXPECT_EQ(inc, 12);
     EXPECT_LT(seconds, 0.4) << "reads on a closed port do not wait";
     EXPECT_EQ(Port_Serie_Ouvert, 0);

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "core/zephirak.h"
 #include "scrollbar.h"
+#include "support/app_probe.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -13,16 +14,6 @@
 namespace {
 
 const char FATAL[] = "FATAL RUNTIME ERROR\n\nFile ZEPHIRAK.UIR not found !\n";
-
-int startProgram() {
-    zplat_test::setRunReturnsAtOnce(true);
-    zplat_test::setResponderActive(true);
-    zplat_test::setDelayScale(0);
-    zplat_test::clearPopups();
-    char arg0[] = "zephirak";
-    char *argv[] = {arg0, nullptr};
-    return zephirak_main(1, argv);
-}
 
 struct BadPanelFile {
     const char *name;
@@ -35,7 +26,7 @@ TEST_P(FatalStart, ShowsOnlyTheFatalBoxAndTouchesNoSettings) {
     std::string home = testenv::freshHome(GetParam().name);
     if (GetParam().content) testenv::writeFile(home + "/ZEPHIRAK.UIR", GetParam().content);
 
-    EXPECT_NE(startProgram(), 0);
+    EXPECT_NE(probe::runProgram(), 0);
 
     const auto &shown = zplat_test::popups();
     ASSERT_EQ(shown.size(), 1u);
@@ -58,9 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 class NormalStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = testenv::freshHome("start");
-        testenv::copyRuntimeFiles(home);
-        ASSERT_EQ(startProgram(), 0);
+        home = probe::prepareHome("start");
+        ASSERT_EQ(probe::runProgram(), 0);
     }
     std::string home;
 };
@@ -76,25 +66,16 @@ TEST_F(NormalStart, ChildWindowsAndTheirWindowMenuEntries) {
     std::vector<int> last(items.end() - 3, items.end());
     EXPECT_EQ(last, (std::vector<int>{Fen_menu[Graph], Fen_menu[Data], Fen_menu[Afficheur]}));
     const char *names[] = {"Graph", "Data", "Display"};
-    for (int i = 0; i < 3; ++i) {
-        char name[64] = "";
-        GetMenuBarAttribute(menu, last[size_t(i)], ATTR_ITEM_NAME, name);
-        EXPECT_STREQ(name, names[i]);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(probe::menuName(last[size_t(i)]), names[i]);
 }
 
 TEST_F(NormalStart, RunAndStopDimmedAndTitleSet) {
-    int dimmed = 0;
-    GetMenuBarAttribute(menu, MENU_FICHIER_LANCER, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
-    GetMenuBarAttribute(menu, MENU_FICHIER_STOP, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 1);
+    EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_STOP), 1);
     char title[64] = "";
     GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, title);
     EXPECT_STREQ(title, "ZEPHIRAK");
-    int visible = 1;
-    GetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, ATTR_VISIBLE, &visible);
-    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(probe::ctrlVisible(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER), 0);
     int enabled = 1;
     GetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER, ATTR_ENABLED, &enabled);
     EXPECT_EQ(enabled, 0);

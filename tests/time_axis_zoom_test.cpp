@@ -14,7 +14,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "scrollbar.h"
-#include "support/test_env.h"
+#include "support/app_probe.h"
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
@@ -29,14 +29,7 @@ using Labels = std::vector<std::pair<std::string, double>>;
 class TimeAxis : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string home = testenv::freshHome("time_axis");
-        testenv::copyRuntimeFiles(home);
-        zplat_test::setRunReturnsAtOnce(true);
-        zplat_test::setResponderActive(true);
-        zplat_test::setDelayScale(0);
-        char arg0[] = "zephirak";
-        char *argv[] = {arg0, nullptr};
-        ASSERT_EQ(zephirak_main(1, argv), 0);
+        ASSERT_EQ(probe::startProgram("time_axis"), 0);
         panel = Fen_graph[Graph];
         InfoGraph.facteur_zoom = 1.0;
         setBar(0, 40);
@@ -65,11 +58,6 @@ protected:
         Labels out;
         for (const auto &it : g->axis(VAL_XAXIS).items) out.push_back({it.first.toStdString(), it.second});
         return out;
-    }
-    int menuDimmed(int item) {
-        int d = -1;
-        GetMenuBarAttribute(menu, item, ATTR_DIMMED, &d);
-        return d;
     }
     bool buttonDimmed(const TexteTraduit &description) {
         int position = -1;
@@ -201,7 +189,7 @@ TEST_F(Zoom, TheLadderRunsBothWaysWithItsPagesAndEndStops) {
         EXPECT_EQ(InfoGraph.facteur_zoom, up[k]);
         EXPECT_EQ(bar(ATTR_SB_PAGE_SIZE), upPages[k]);
         EXPECT_EQ(xRange(), (std::pair<double, double>{0.0, double(upPages[k])}));
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), k == 2 ? 1 : 0) << up[k];
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), k == 2 ? 1 : 0) << up[k];
         EXPECT_EQ(buttonDimmed(zoomplus), k == 2) << up[k];
     }
     EXPECT_EQ(labels().back(), (std::pair<std::string, double>{"00:04", 4}));
@@ -221,9 +209,9 @@ TEST_F(Zoom, TheLadderRunsBothWaysWithItsPagesAndEndStops) {
         EXPECT_EQ(bar(ATTR_SB_PAGE_SIZE), downPages[k]);
         EXPECT_EQ(xRange(), (std::pair<double, double>{0.0, double(downPages[k])}));
         // Zoom In comes back with the first step down; Zoom Out goes only at the bottom.
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), 0) << down[k];
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_ZOOMPLUS), 0) << down[k];
         EXPECT_FALSE(buttonDimmed(zoomplus)) << down[k];
-        EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_ZOOMMOINS), k == 8 ? 1 : 0) << down[k];
+        EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_ZOOMMOINS), k == 8 ? 1 : 0) << down[k];
         EXPECT_EQ(buttonDimmed(zoommoins), k == 8) << down[k];
     }
     EXPECT_EQ(labels()[1], (std::pair<std::string, double>{"16:40", 1000}));
@@ -237,7 +225,7 @@ TEST_F(Zoom, TheLadderRunsBothWaysWithItsPagesAndEndStops) {
     setBar(0, 4000);
     zoom(MENU_AFFICHAGE_ZOOMPLUS);
     EXPECT_EQ(InfoGraph.facteur_zoom, 0.02);
-    EXPECT_EQ(menuDimmed(MENU_AFFICHAGE_ZOOMMOINS), 0);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_ZOOMMOINS), 0);
     EXPECT_FALSE(buttonDimmed(zoommoins));
 }
 

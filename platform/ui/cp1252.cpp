@@ -1,26 +1,66 @@
 #include "cp1252.h"
 
+#include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstring>
 
 namespace zui {
 
+namespace {
+
+// One decoding of the 256 bytes, done once: the list and the workbook convert thousands of rows.
+struct Cp1252Tables {
+    char16_t toUnicode[256];
+    QHash<char16_t, char> fromUnicode;
+    Cp1252Tables() {
+        QStringDecoder dec("windows-1252");
+        for (int b = 0; b < 256; ++b) {
+            char byte = char(b);
+            QString u = dec.decode(QByteArrayView(&byte, 1));
+            toUnicode[b] = u.isEmpty() ? char16_t(b) : char16_t(u.at(0).unicode());
+            if (b >= 0x80) fromUnicode.insert(toUnicode[b], byte);
+        }
+    }
+};
+
+const Cp1252Tables &tables() {
+    static const Cp1252Tables t;
+    return t;
+}
+
+QString decode(const char *text, size_t n) {
+    const Cp1252Tables &t = tables();
+    QString out(qsizetype(n), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (size_t i = 0; i < n; ++i) d[i] = QChar(t.toUnicode[static_cast<unsigned char>(text[i])]);
+    return out;
+}
+
+}  // namespace
+
 QString fromCp(const char *text) {
     if (!text) return QString();
-    QStringDecoder dec("windows-1252");
-    return dec.decode(QByteArrayView(text, qsizetype(std::strlen(text))));
+    return decode(text, std::strlen(text));
 }
 
-QString fromCp(const std::string &text) {
-    QStringDecoder dec("windows-1252");
-    return dec.decode(QByteArrayView(text.data(), qsizetype(text.size())));
-}
+QString fromCp(const std::string &text) { return decode(text.data(), text.size()); }
 
 std::string toCp(const QString &text) {
-    QStringEncoder enc("windows-1252", QStringEncoder::Flag::Default);
-    QByteArray bytes = enc.encode(text);
-    return std::string(bytes.constData(), size_t(bytes.size()));
+    const Cp1252Tables &t = tables();
+    std::string out;
+    out.reserve(size_t(text.size()));
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.push_back(char(u));
+        } else if (u < 0x100 && (u >= 0xA0)) {
+            out.push_back(char(u));  // Latin-1 range above 0x9F is the same in CP1252
+        } else {
+            auto it = t.fromUnicode.find(u);
+            out.push_back(it == t.fromUnicode.end() ? '?' : *it);
+        }
+    }
+    return out;
 }
 
 QString menuText(const QString &t) {

@@ -558,7 +558,12 @@ int NewCtrl(int panel, int style, const char *label, int top, int left) {
     Control *c = makeBox(p, id, style);
     c->setGeometry(top, left, style == CTRL_TEXT_MSG ? 16 : 20, style == CTRL_TEXT_MSG ? 60 : 20);
     c->setLabel(fromCp(label));
-    if (style == CTRL_TEXT_MSG) c->setAttribute(ATTR_SIZE_TO_TEXT, 1);
+    if (style == CTRL_TEXT_MSG) {
+        c->setAttribute(ATTR_SIZE_TO_TEXT, 1);
+        // Sized to nothing an empty text would stay invisible once size-to-text is switched off:
+        // it keeps room for a line instead.
+        if (!label || !*label) c->setGeometry(top, left, 16, 100);
+    }
     p->addControl(c);
     if (c->widget()) c->widget()->raise();
     return id;

@@ -130,7 +130,8 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     bool saving = buttonLabel == VAL_SAVE_BUTTON;
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name that names no file yet may be typed whatever the button says: the result tells.
+    dlg.setFileMode(QFileDialog::AnyFile);
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
     QString chosen = dlg.selectedFiles().first();

@@ -1,8 +1,13 @@
 #include "app_probe.h"
 
+#include <cstdlib>
+
 #include "core/core.h"
 #include "core/text_tables.h"
 #include "core/zephirak.h"
+#include "fieldmeter_sim.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
 #include "test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -12,6 +17,16 @@ namespace probe {
 int startProgram(const char *name, bool withRuntimeFiles) {
     std::string home = testenv::freshHome(name);
     if (withRuntimeFiles) testenv::copyRuntimeFiles(home);
+    return runProgram();
+}
+
+std::string prepareHome(const char *name) {
+    std::string home = testenv::freshHome(name);
+    testenv::copyRuntimeFiles(home);
+    return home;
+}
+
+int runProgram() {
     zplat_test::setRunReturnsAtOnce(true);
     zplat_test::setResponderActive(true);
     zplat_test::setDelayScale(0);
@@ -39,7 +54,7 @@ int dataRows() {
 }
 
 std::string dataRow(int index) {
-    char text[256] = "";
+    char text[256] = "?";
     GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, index, text);
     return text;
 }
@@ -66,6 +81,27 @@ std::string ctrlText(int panel, int control) {
     char text[512] = "";
     GetCtrlVal(panel, control, text);
     return text;
+}
+
+std::string menuName(int id) { return menuName(id, ATTR_ITEM_NAME); }
+
+std::string menuName(int id, int attribute) {
+    char text[300] = "";
+    GetMenuBarAttribute(menu, id, attribute, text);
+    return text;
+}
+
+::testing::AssertionResult connectMeter(fieldmeter::Simulator &sim) {
+    std::string error;
+    if (!sim.start(&error)) return ::testing::AssertionFailure() << "the simulated meter: " << error;
+    setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+    return ::testing::AssertionSuccess();
+}
+
+void releasePort() {
+    CloseCom(1);
+    Port_Serie_Ouvert = 0;
+    unsetenv("ZEPHIRAK_COM1");
 }
 
 }  // namespace probe

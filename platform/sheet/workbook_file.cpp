@@ -1,0 +1,539 @@
+#include "workbook_file.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <zip.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zsheet {
+
+namespace {
+
+const qint64 MaxPartSize = 256LL * 1024 * 1024;
+
+const char OFFICE_DOCUMENT[] = "/officeDocument";
+const char SHARED_STRINGS[] = "/sharedStrings";
+
+// Directory of a part name ("xl/workbook.xml" -> "xl/").
+std::string partDir(const std::string &part) {
+    size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// A relationship target resolved against the directory of the part that holds it.
+std::string resolve(const std::string &baseDir, const QString &target) {
+    std::string t = target.toStdString();
+    std::string joined = !t.empty() && t[0] == '/' ? t.substr(1) : baseDir + t;
+    std::vector<std::string> segs;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos) end = joined.size();
+        std::string seg = joined.substr(start, end - start);
+        if (seg == "..") {
+            if (!segs.empty()) segs.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            segs.push_back(seg);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < segs.size(); ++i) out += (i ? "/" : "") + segs[i];
+    return out;
+}
+
+std::string relsOf(const std::string &part) {
+    std::string dir = partDir(part);
+    return dir + "_rels/" + part.substr(dir.size()) + ".rels";
+}
+
+struct Relationship {
+    QString id, type, target;
+};
+
+std::vector<Relationship> readRelationships(const QByteArray &xml) {
+    std::vector<Relationship> out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"Relationship") {
+            const auto a = r.attributes();
+            out.push_back({a.value("Id").toString(), a.value("Type").toString(), a.value("Target").toString()});
+        }
+    }
+    return out;
+}
+
+// The text of the <t> elements below the current element (a shared string or an inline
+// string), leaving out phonetic runs; the reader ends on the element's end.
+QString readStringItem(QXmlStreamReader &r) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == u"t") {
+                text += r.readElementText();
+            } else if (r.name() == u"rPh") {
+                r.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+        } else if (r.isEndElement()) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+// Characters that XML 1.0 cannot carry are left out of a text.
+QString xmlSafe(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        if (u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r')) out += c;
+    }
+    return out;
+}
+
+QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+void writeAttributesExcept(QXmlStreamWriter &w, const QXmlStreamAttributes &attrs,
+                           std::initializer_list<const char16_t *> skip) {
+    for (const QXmlStreamAttribute &a : attrs) {
+        bool drop = false;
+        for (const char16_t *s : skip)
+            if (a.qualifiedName() == QStringView(s)) drop = true;
+        if (!drop) w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+    }
+}
+
+}  // namespace
+
+bool parseCellReference(const QString &ref, int *row, int *column) {
+    qsizetype i = 0;
+    long col = 0, r = 0;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    qsizetype letters = i;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (col > WorkbookFile::MaxColumns) return false;
+        ++i;
+    }
+    if (i == letters) return false;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    qsizetype digits = i;
+    while (i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128) {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > WorkbookFile::MaxRows) return false;
+        ++i;
+    }
+    if (i == digits || i != ref.size() || r < 1) return false;
+    *row = int(r);
+    *column = int(col);
+    return true;
+}
+
+QString cellReference(int row, int column) {
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+bool WorkbookFile::load(const std::string &path, std::string *error) {
+    parts_.clear();
+    rows_.clear();
+    sheetPart_.clear();
+
+    int zerr = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &zerr);
+    if (!za) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    zip_int64_t count = zip_get_num_entries(za, 0);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        std::string name = st.name;
+        if (name.empty() || name.back() == '/') continue;
+        total += qint64(st.size);
+        if (qint64(st.size) > MaxPartSize || total > MaxPartSize) {
+            zip_discard(za);
+            *error = "workbook too large";
+            return false;
+        }
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_int64_t got = f ? zip_fread(f, data.data(), st.size) : -1;
+        if (f) zip_fclose(f);
+        if (got != zip_int64_t(st.size)) {
+            zip_discard(za);
+            *error = "cannot read " + name;
+            return false;
+        }
+        parts_.emplace_back(name, data);
+    }
+    zip_discard(za);
+
+    auto part = [&](const std::string &name) -> const QByteArray * {
+        for (const auto &p : parts_)
+            if (p.first == name) return &p.second;
+        return nullptr;
+    };
+
+    // Package -> workbook -> its first sheet and its shared strings.
+    std::string workbookPart;
+    if (const QByteArray *rels = part("_rels/.rels"))
+        for (const Relationship &rel : readRelationships(*rels))
+            if (rel.type.endsWith(OFFICE_DOCUMENT)) workbookPart = resolve("", rel.target);
+    const QByteArray *workbook = workbookPart.empty() ? nullptr : part(workbookPart);
+    if (!workbook) {
+        *error = "no workbook part in " + path;
+        return false;
+    }
+    QString firstSheetId;
+    {
+        QXmlStreamReader r(*workbook);
+        while (!r.atEnd() && firstSheetId.isEmpty()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"sheet")
+                for (const QXmlStreamAttribute &a : r.attributes())
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) firstSheetId = a.value().toString();
+        }
+    }
+    std::string sharedPart;
+    if (const QByteArray *rels = part(relsOf(workbookPart)))
+        for (const Relationship &rel : readRelationships(*rels)) {
+            if (rel.id == firstSheetId) sheetPart_ = resolve(partDir(workbookPart), rel.target);
+            if (rel.type.endsWith(SHARED_STRINGS)) sharedPart = resolve(partDir(workbookPart), rel.target);
+        }
+    const QByteArray *sheet = sheetPart_.empty() ? nullptr : part(sheetPart_);
+    if (!sheet) {
+        *error = "no first sheet in " + path;
+        return false;
+    }
+
+    std::vector<QString> shared;
+    if (const QByteArray *ss = sharedPart.empty() ? nullptr : part(sharedPart)) {
+        QXmlStreamReader r(*ss);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"si") shared.push_back(readStringItem(r));
+        }
+    }
+
+    // The cells of sheet 1, as numbers, texts, truth values and errors.
+    QXmlStreamReader r(*sheet);
+    int rowNumber = 0, nextColumn = 1;
+    Row *row = nullptr;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        if (r.name() == u"row") {
+            const auto a = r.attributes();
+            bool ok = false;
+            int n = a.value("r").toInt(&ok);
+            rowNumber = ok && n >= 1 && n <= MaxRows ? n : rowNumber + 1;
+            if (rowNumber > MaxRows) break;
+            nextColumn = 1;
+            row = &rows_[rowNumber];
+            for (const QXmlStreamAttribute &at : a)
+                if (at.qualifiedName() != u"r" && at.qualifiedName() != u"spans") row->attributes.append(at);
+        } else if (r.name() == u"c" && row) {
+            const auto a = r.attributes();
+            int cr = 0, cc = 0;
+            if (!(a.hasAttribute("r") && parseCellReference(a.value("r").toString(), &cr, &cc) && cr == rowNumber))
+                cc = nextColumn;
+            nextColumn = cc + 1;
+            const QString t = a.value("t").toString();
+            Cell cell;
+            cell.style = a.value("s").toString();
+            QString v;
+            bool hasValue = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isEndElement() && r.name() == u"c") break;
+                if (!r.isStartElement()) continue;
+                if (r.name() == u"v") {
+                    v = r.readElementText();
+                    hasValue = true;
+                } else if (r.name() == u"is") {
+                    v = readStringItem(r);
+                    hasValue = true;
+                } else if (r.name() == u"f") {
+                    cell.formulaAttributes = r.attributes();
+                    cell.formula = r.readElementText();
+                } else {
+                    r.skipCurrentElement();
+                }
+            }
+            if (t == u"s") {
+                bool ok = false;
+                size_t idx = size_t(v.toLongLong(&ok));
+                cell.type = Cell::Text;
+                cell.text = ok && idx < shared.size() ? shared[idx] : QString();
+            } else if (t == u"inlineStr" || t == u"str") {
+                cell.type = Cell::Text;
+                cell.text = v;
+            } else if (t == u"b") {
+                cell.type = Cell::Boolean;
+                cell.number = v.trimmed() == u"1" ? 1 : 0;
+            } else if (t == u"e") {
+                cell.type = Cell::Error;
+                cell.text = v;
+            } else {
+                cell.type = Cell::Number;
+                cell.number = v.toDouble();
+            }
+            if (hasValue || !cell.style.isEmpty() || !cell.formula.isEmpty()) row->cells[cc] = cell;
+        }
+    }
+    if (r.hasError()) {
+        *error = "bad sheet XML in " + path + ": " + r.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+Cell &WorkbookFile::cellFor(int row, int column) {
+    Cell &c = rows_[row].cells[column];
+    c.formula.clear();
+    c.formulaAttributes.clear();
+    return c;
+}
+
+void WorkbookFile::setNumber(int row, int column, double value) {
+    Cell &c = cellFor(row, column);
+    c.type = Cell::Number;
+    c.number = value;
+    c.text.clear();
+}
+
+void WorkbookFile::setText(int row, int column, const QString &text) {
+    Cell &c = cellFor(row, column);
+    c.type = Cell::Text;
+    c.text = xmlSafe(text);
+}
+
+void WorkbookFile::setBoolean(int row, int column, bool value) {
+    Cell &c = cellFor(row, column);
+    c.type = Cell::Boolean;
+    c.number = value ? 1 : 0;
+    c.text.clear();
+}
+
+void WorkbookFile::clear(int row, int column) {
+    auto r = rows_.find(row);
+    if (r == rows_.end()) return;
+    auto c = r->second.cells.find(column);
+    if (c == r->second.cells.end()) return;
+    // A styled cell keeps its style, as a cleared cell in a spreadsheet does.
+    if (c->second.style.isEmpty()) {
+        r->second.cells.erase(c);
+    } else {
+        c->second.type = Cell::Text;
+        c->second.text.clear();
+        c->second.formula.clear();
+    }
+}
+
+const Cell *WorkbookFile::cell(int row, int column) const {
+    auto r = rows_.find(row);
+    if (r == rows_.end()) return nullptr;
+    auto c = r->second.cells.find(column);
+    return c == r->second.cells.end() ? nullptr : &c->second;
+}
+
+// The sheet part as read, with its dimension and its cells written anew.
+QByteArray WorkbookFile::sheetXml() const {
+    QByteArray source;
+    for (const auto &p : parts_)
+        if (p.first == sheetPart_) source = p.second;
+
+    int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
+    for (const auto &[rn, row] : rows_) {
+        if (row.cells.empty()) continue;
+        if (!minRow) minRow = rn;
+        maxRow = rn;
+        int first = row.cells.begin()->first, last = row.cells.rbegin()->first;
+        if (!minCol || first < minCol) minCol = first;
+        if (last > maxCol) maxCol = last;
+    }
+    const QString dimension = !minRow ? QStringLiteral("A1")
+                              : (minRow == maxRow && minCol == maxCol)
+                                  ? cellReference(minRow, minCol)
+                                  : cellReference(minRow, minCol) + ':' + cellReference(maxRow, maxCol);
+
+    QByteArray out;
+    out.reserve(source.size() + qsizetype(rows_.size()) * 240);
+    QXmlStreamWriter w(&out);
+
+    auto writeSheetData = [&]() {
+        w.writeStartElement("sheetData");
+        std::vector<QString> letters;  // column letters, made once
+        for (const auto &[rn, row] : rows_) {
+            if (row.cells.empty() && row.attributes.isEmpty()) continue;
+            const QString rowText = QString::number(rn);
+            w.writeStartElement(QStringLiteral("row"));
+            w.writeAttribute(QStringLiteral("r"), rowText);
+            writeAttributesExcept(w, row.attributes, {});
+            for (const auto &[cn, c] : row.cells) {
+                if (letters.size() <= size_t(cn)) letters.resize(size_t(cn) + 1);
+                if (letters[size_t(cn)].isEmpty()) letters[size_t(cn)] = cellReference(1, cn).chopped(1);
+                w.writeStartElement(QStringLiteral("c"));
+                w.writeAttribute(QStringLiteral("r"), letters[size_t(cn)] + rowText);
+                if (!c.style.isEmpty()) w.writeAttribute("s", c.style);
+                const bool emptyText = c.type == Cell::Text && c.text.isEmpty() && c.formula.isEmpty();
+                if (c.type == Cell::Text && !emptyText) w.writeAttribute("t", c.formula.isEmpty() ? "inlineStr" : "str");
+                if (c.type == Cell::Boolean) w.writeAttribute("t", "b");
+                if (c.type == Cell::Error) w.writeAttribute("t", "e");
+                if (!c.formula.isEmpty()) {
+                    w.writeStartElement("f");
+                    writeAttributesExcept(w, c.formulaAttributes, {});
+                    w.writeCharacters(c.formula);
+                    w.writeEndElement();
+                }
+                if (c.type == Cell::Text && !emptyText) {
+                    if (c.formula.isEmpty()) {
+                        w.writeStartElement("is");
+                        w.writeStartElement("t");
+                        if (c.text != c.text.trimmed()) w.writeAttribute("xml:space", "preserve");
+                        w.writeCharacters(c.text);
+                        w.writeEndElement();
+                        w.writeEndElement();
+                    } else {
+                        w.writeTextElement("v", c.text);
+                    }
+                } else if (c.type == Cell::Number && std::isfinite(c.number)) {
+                    w.writeTextElement("v", numberText(c.number));
+                } else if (c.type == Cell::Number) {
+                    // Not a number a sheet can hold.
+                    w.writeTextElement("v", "#NUM!");
+                } else if (c.type == Cell::Boolean) {
+                    w.writeTextElement("v", c.number != 0 ? "1" : "0");
+                } else if (c.type == Cell::Error) {
+                    w.writeTextElement("v", c.text);
+                }
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    };
+
+    // Everything but the dimension and the cells is copied as it stands, prefixes included.
+    QXmlStreamReader r(source);
+    bool wroteCells = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        switch (r.tokenType()) {
+        case QXmlStreamReader::StartDocument:
+            w.writeStartDocument(QStringLiteral("1.0"), true);
+            break;
+        case QXmlStreamReader::StartElement:
+            if (r.name() == u"sheetData") {
+                writeSheetData();
+                wroteCells = true;
+                r.skipCurrentElement();
+            } else if (r.name() == u"dimension") {
+                w.writeStartElement(r.qualifiedName().toString());
+                w.writeAttribute("ref", dimension);
+                w.writeEndElement();
+                r.skipCurrentElement();
+            } else {
+                if (!wroteCells && (r.name() == u"sheetCalcPr" || r.name() == u"sheetProtection" ||
+                                    r.name() == u"mergeCells" || r.name() == u"pageMargins")) {
+                    // A sheet part always has its cells, before these.
+                    writeSheetData();
+                    wroteCells = true;
+                }
+                w.writeStartElement(r.qualifiedName().toString());
+                for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations()) {
+                    if (ns.prefix().isEmpty())
+                        w.writeAttribute("xmlns", ns.namespaceUri().toString());
+                    else
+                        w.writeAttribute("xmlns:" + ns.prefix().toString(), ns.namespaceUri().toString());
+                }
+                for (const QXmlStreamAttribute &a : r.attributes())
+                    w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!wroteCells && r.name() == u"worksheet") {
+                writeSheetData();
+                wroteCells = true;
+            }
+            w.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!r.isWhitespace()) w.writeCharacters(r.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
+                                         r.processingInstructionData().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    w.writeEndDocument();
+    return out;
+}
+
+bool WorkbookFile::save(const std::string &path, std::string *error) const {
+    if (parts_.empty()) {
+        *error = "nothing to save";
+        return false;
+    }
+    const QByteArray sheet = sheetXml();
+    const std::string tmp = path + ".saving-" + std::to_string(getpid());
+    std::remove(tmp.c_str());
+
+    int zerr = 0;
+    zip_t *za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!za) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    bool ok = true;
+    for (const auto &[name, data] : parts_) {
+        const QByteArray &bytes = name == sheetPart_ ? sheet : data;
+        // The buffers outlive zip_close, which reads them.
+        zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        zip_int64_t idx = src ? zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (idx < 0) {
+            if (src) zip_source_free(src);
+            ok = false;
+            break;
+        }
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+    }
+    if (!ok) {
+        zip_discard(za);
+        std::remove(tmp.c_str());
+        *error = "cannot write " + path;
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        std::remove(tmp.c_str());
+        *error = "cannot write " + path;
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        *error = "cannot replace " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zsheet

@@ -1,0 +1,60 @@
+// A workbook file in memory: the parts of an Office Open XML package as read, and the cells of
+// its first sheet by row and column. Saving writes the package again with sheet 1 rewritten.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamAttributes>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zsheet {
+
+struct Cell {
+    enum Type { Number, Text, Boolean, Error };
+    Type type = Number;
+    double number = 0.0;
+    QString text;     // Text, Error
+    QString style;    // the "s" attribute the cell had, kept when its value changes
+    QString formula;  // kept from the file until the cell is written
+    QXmlStreamAttributes formulaAttributes;
+};
+
+struct Row {
+    QXmlStreamAttributes attributes;  // height and the like, without "r" and "spans"
+    std::map<int, Cell> cells;        // by column, from 1
+};
+
+class WorkbookFile {
+public:
+    // Reads the package; false (with a reason) when it is not a workbook that has a sheet.
+    bool load(const std::string &path, std::string *error);
+    // Writes the package beside `path` and renames it over; false when it cannot be written.
+    bool save(const std::string &path, std::string *error) const;
+
+    void setNumber(int row, int column, double value);
+    void setText(int row, int column, const QString &text);
+    void setBoolean(int row, int column, bool value);
+    void clear(int row, int column);
+    const Cell *cell(int row, int column) const;
+
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384;
+
+private:
+    Cell &cellFor(int row, int column);
+    QByteArray sheetXml() const;
+
+    std::vector<std::pair<std::string, QByteArray>> parts_;  // archive order
+    std::string sheetPart_;
+    std::map<int, Row> rows_;  // by row, from 1
+};
+
+// "A1" -> row 1, column 1. False when the text is not one cell reference.
+bool parseCellReference(const QString &ref, int *row, int *column);
+QString cellReference(int row, int column);
+
+}  // namespace zsheet

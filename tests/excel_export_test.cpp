@@ -1,0 +1,522 @@
+// The Excel dialog, the link to the spreadsheet stand-in and the workbook export, with the
+// saved workbooks read back from their zip and XML (and, where installed, through LibreOffice).
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "export/export.h"
+#include "fieldmeter_sim.h"
+#include "files/files.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
+#include "sheet/sheet_testing.h"
+#include "support/app_probe.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+#include "utility.h"
+
+namespace fs = std::filesystem;
+using namespace fieldmeter;
+
+namespace {
+
+// Sheet 1 of a saved workbook: each cell as a number's text, or a text in quotes (UTF-8).
+typedef std::vector<std::vector<std::string>> Grid;
+
+QByteArray zipEntry(const std::string &path, const char *name) {
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    if (!za) return QByteArray();
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(za, name, 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t *f = zip_fopen(za, name, 0);
+        if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
+        if (f) zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
+
+Grid readSheet(const std::string &path) {
+    Grid grid;
+    QXmlStreamReader r(zipEntry(path, "xl/worksheets/sheet1.xml"));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != u"c") continue;
+        const QString ref = r.attributes().value("r").toString();
+        const QString type = r.attributes().value("t").toString();
+        int col = 0, i = 0;
+        while (i < ref.size() && ref[i].isLetter()) col = col * 26 + (ref[i++].unicode() - 'A' + 1);
+        int row = ref.mid(i).toInt();
+        std::string value;
+        while (!(r.isEndElement() && r.name() == u"c") && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == u"v") value = r.readElementText().toStdString();
+            if (r.isStartElement() && r.name() == u"t") value = "\"" + r.readElementText().toStdString() + "\"";
+        }
+        EXPECT_TRUE(type.isEmpty() || type == u"inlineStr") << ref.toStdString();
+        if (int(grid.size()) < row) grid.resize(size_t(row));
+        auto &cells = grid[size_t(row - 1)];
+        if (int(cells.size()) < col) cells.resize(size_t(col));
+        cells[size_t(col - 1)] = value;
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return grid;
+}
+
+std::string utf8(const char *cp1252) {
+    QStringDecoder dec("windows-1252");
+    return QString(dec.decode(QByteArrayView(cp1252, qsizetype(std::strlen(cp1252))))).toStdString();
+}
+
+std::string q(const std::string &text) { return "\"" + text + "\""; }
+std::string num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString(); }
+
+// A real-time row as Stop leaves it: "N°" and the number in four, a blank, then the reading's row.
+std::string realtimeRow(int number, const char *time, double value, const char *kind, const char *unitText) {
+    char row[128];
+    std::snprintf(row, sizeof row, "N\xB0%4d %s  %5.1f   %s  %s", number, time, value, kind, unitText);
+    return row;
+}
+
+class ExcelExport : public ::testing::Test {
+protected:
+    std::string home, work;
+    int dlg = 0;
+
+    void SetUp() override {
+        ASSERT_EQ(probe::startProgram("excel"), 0);
+        char dir[300];
+        GetProjectDir(dir);
+        home = dir;
+        work = home + "/work";
+        fs::create_directories(work);
+        dlg = Fen_princ[PANEL_EXCEL];
+        zplat_test::clearPopups();
+    }
+
+    void openDialog() {
+        Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+        SetCtrlVal(dlg, PANEL_EXCEL_TRAVAIL, work.c_str());
+    }
+    void press(int control) {
+        if (control == PANEL_EXCEL_EXPORTER) exporter_excel(dlg, control, EVENT_COMMIT, nullptr, 0, 0);
+        else lancer_excel(dlg, control, EVENT_COMMIT, nullptr, 0, 0);
+    }
+    void run() {
+        openDialog();
+        press(PANEL_EXCEL_LANCER);
+        ASSERT_EQ(flag_excel, 1);
+        zplat_test::clearPopups();
+    }
+    int dimmed(int control) {
+        int v = -1;
+        GetCtrlAttribute(dlg, control, ATTR_DIMMED, &v);
+        return v;
+    }
+    // Run, working directory, Browse, Export, Quit.
+    std::vector<int> buttons() {
+        return {dimmed(PANEL_EXCEL_LANCER), dimmed(PANEL_EXCEL_TRAVAIL), dimmed(PANEL_EXCEL_PARCOURIR),
+                dimmed(PANEL_EXCEL_EXPORTER), dimmed(PANEL_EXCEL_QUITTER)};
+    }
+    bool dialogShown() {
+        int v = 0;
+        GetPanelAttribute(dlg, ATTR_VISIBLE, &v);
+        return v != 0;
+    }
+    void showRealtime(const std::vector<std::string> &rows, const std::vector<double> &values, const char *unitText) {
+        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, rows[k].c_str(), rows[k].c_str());
+            pointY[COURBE_TEMPS_REEL][k] = values[k];
+        }
+        NombreMesure = int(rows.size());
+        std::snprintf(UniteMesure, sizeof UniteMesure, "%s", unitText);
+        TypeDonnees = DONNEES_SURV;
+    }
+};
+
+const std::vector<int> RUNNING = {1, 1, 1, 0, 0};
+const std::vector<int> NOT_STARTED = {0, 0, 0, 1, 0};
+
+// ---- Run, Browse, Quit and closing the link ------------------------------------------------
+
+TEST_F(ExcelExport, RunStartsExcelOnTheTemplateAndTheDialogKeepsItsStateBetweenOpenings) {
+    openDialog();
+    EXPECT_EQ(buttons(), NOT_STARTED);
+    press(PANEL_EXCEL_LANCER);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "EXCEL Ready !\n");
+    EXPECT_EQ(flag_excel, 1);
+    EXPECT_STREQ(excel_tra, work.c_str());
+    EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_TRUE(zsheet_test::applicationVisible());
+    EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
+    EXPECT_NE(ExcelWorkbookHandle, 0);
+    char cwd[300];
+    GetDir(cwd);
+    EXPECT_EQ(std::string(cwd), home);
+
+    press(PANEL_EXCEL_QUITTER);
+    EXPECT_FALSE(dialogShown());
+    Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+    EXPECT_TRUE(dialogShown());
+    EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_EQ(zsheet_test::runningApplications(), 1);
+}
+
+TEST_F(ExcelExport, RunFailuresChangeNothingButTheirMessage) {
+    struct Case {
+        const char *name;
+        bool missingDir, startFails;
+        int error;
+        const char *message;
+    };
+    for (const Case &c : {Case{"no working directory", true, false, ERR_REPERTOIRE_TRAVAIL, "Message"},
+                          Case{"Excel does not start", false, true, ERR_LANCEMENT_EXCEL, "Running EXCEL...\n"}}) {
+        SCOPED_TRACE(c.name);
+        zplat_test::clearPopups();
+        openDialog();
+        SetCtrlVal(dlg, PANEL_EXCEL_MESSAGE, "Message");
+        if (c.missingDir) SetCtrlVal(dlg, PANEL_EXCEL_TRAVAIL, (home + "/nowhere").c_str());
+        zsheet_test::setStartFails(c.startFails);
+        press(PANEL_EXCEL_LANCER);
+        zsheet_test::setStartFails(false);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.error});
+        EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), c.message);
+        EXPECT_EQ(flag_excel, 0);
+        EXPECT_EQ(buttons(), NOT_STARTED);
+        EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    }
+}
+
+TEST_F(ExcelExport, BrowseTakesTheChosenDirectoryAndACancelChangesNothing) {
+    openDialog();
+    std::snprintf(excel_tra, sizeof excel_tra, "/before");
+    zplat_test::queuePath(0, "/ignored");
+    press(PANEL_EXCEL_PARCOURIR);
+    EXPECT_STREQ(excel_tra, "/before");
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_TRAVAIL), work);
+
+    zplat_test::queuePath(1, home);
+    press(PANEL_EXCEL_PARCOURIR);
+    EXPECT_EQ(std::string(excel_tra), home);
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_TRAVAIL), home);
+    ASSERT_EQ(zplat_test::popups().size(), 2u);
+    EXPECT_EQ(zplat_test::popups()[1].kind, "dir");
+}
+
+TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
+    run();
+    zplat_test::queueButton(1);  // "really quit?"
+    sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FERMETURE_EXCEL});
+    EXPECT_EQ(zplat_test::popups().back().message, "Warning !  EXCEL will be closed\n");
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+    for (CAObjHandle h : {ExcelAppHandle, ExcelWorkbooksHandle, ExcelWorkbookHandle, ExcelSheetsHandle,
+                          ExcelWorksheetHandle, ExcelRangeHandle})
+        EXPECT_EQ(h, 0);
+    // Saved in place, still an empty workbook.
+    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+}
+
+TEST_F(ExcelExport, QuitWithoutRunLeavesExcelAlone) {
+    zplat_test::queueButton(1);
+    sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+}
+
+// A missing template is met at the first export: the close fails, the link is closed without a
+// warning, and Run works again once the template is back.
+TEST_F(ExcelExport, MissingTemplateFailsTheFirstExportAndRunRecovers) {
+    const std::string templ = testenv::readFile(home + "/zep.xl");
+    fs::remove(home + "/zep.xl");
+    run();
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "EXCEL Ready !\n");
+    EXPECT_EQ(ExcelWorkbookHandle, 0);
+
+    // An existing target is kept when the export fails after the user agreed to replace it.
+    testenv::writeFile(work + "/Zep01.xls", "old");
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_EXCEL});
+    EXPECT_EQ(buttons(), NOT_STARTED);
+    EXPECT_EQ(flag_excel, 1);
+    EXPECT_EQ(inc_feuille, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+    EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
+
+    testenv::writeFile(home + "/zep.xl", templ);
+    zplat_test::clearPopups();
+    press(PANEL_EXCEL_LANCER);
+    EXPECT_EQ(buttons(), RUNNING);
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(readSheet(work + "/Zep01.xls").size(), 2u);
+
+    // Quit after the failed close with no Run since says nothing about Excel.
+    Fermeture_Excel();
+    zplat_test::clearPopups();
+    Fermeture_Excel();
+    EXPECT_TRUE(zplat_test::popups().empty());
+}
+
+// ---- the export -------------------------------------------------------------------------
+
+TEST_F(ExcelExport, NothingOnShowIsRefusedBeforeAnyQuestion) {
+    run();
+    testenv::writeFile(work + "/Zep01.xls", "old");
+    TypeDonnees = DONNEES_AUCUNE;
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TYPE_FICHIER});
+    EXPECT_EQ(zplat_test::popups().size(), 1u);
+    EXPECT_EQ(buttons(), RUNNING);
+}
+
+TEST_F(ExcelExport, RealTimeLayoutWithTheKindFromTheRowAndTheUnitOfTheRun) {
+    run();
+    showRealtime({realtimeRow(1, "23:59:58", 1.5, "SMOOTH", "V/m"), realtimeRow(2, "00:00:00", 12.3, "peak", "V/m"),
+                  realtimeRow(3, "00:00:02", 0.0, "", "V/m"), realtimeRow(4, "00:00:04", 2.0, "smooth PEAK", "V/m")},
+                 {1.5, 12.3, 0.0, 2.0}, "\xB5W/cm\xB2");
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(zplat_test::popups().empty());
+
+    const std::string unitUtf8 = "\xC2\xB5W/cm\xC2\xB2";
+    EXPECT_EQ(readSheet(work + "/Zep01.xls"),
+              (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")},
+                    {"1", q("23:59:58"), "1.5", q("SMOOTH"), q(unitUtf8)},
+                    {"2", q("00:00:00"), "12.3", q("PEAK"), q(unitUtf8)},
+                    {"3", q("00:00:02"), "0", "", q(unitUtf8)},
+                    {"4", q("00:00:04"), "2", q("SMOOTH"), q(unitUtf8)}}));
+
+    // Back in the running state, the next name proposed, the progress pop-up gone.
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "Sheet ready.\n");
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE), "Zep02.xls");
+    EXPECT_STREQ(feuille, "Zep02.xls");
+    EXPECT_EQ(inc_feuille, 1);
+    EXPECT_EQ(Fen_princ[PANEL_PROGRESS], 0);
+    EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
+}
+
+TEST_F(ExcelExport, RealTimeWithoutReadingsWritesTheHeadingsOnly) {
+    run();
+    showRealtime({}, {}, "V/m");
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_EQ(readSheet(work + "/Zep01.xls"),
+              (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")}}));
+}
+
+TEST_F(ExcelExport, OverwriteQuestionYesReplacesTheFileNoLeavesIt) {
+    run();
+    showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        testenv::writeFile(work + "/Zep01.xls", "old");
+        zplat_test::clearPopups();
+        zplat_test::queueButton(answer);
+        openDialog();
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_EQ(zplat_test::popups().size(), 1u);
+        const auto &box = zplat_test::popups()[0];
+        EXPECT_EQ(box.title, "EXCEL Sheet");
+        EXPECT_EQ(box.message, "Sheet already exist !    Overwrite Data ?\n");
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{cmdOui[langue][1], cmdOui[langue][0]}));
+        if (answer == 2) {
+            EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
+            EXPECT_TRUE(dialogShown());
+            EXPECT_EQ(buttons(), RUNNING);
+            EXPECT_EQ(inc_feuille, 0);
+        } else {
+            EXPECT_EQ(readSheet(work + "/Zep01.xls")[1], (std::vector<std::string>{"1", q("10:00:00"), "3", "", q("V/m")}));
+            EXPECT_EQ(inc_feuille, 1);
+        }
+    }
+    // Nothing is left beside the target.
+    for (const auto &e : fs::directory_iterator(work)) EXPECT_EQ(e.path().filename(), "Zep01.xls");
+}
+
+TEST_F(ExcelExport, ATypedNameIsUsedAsTypedAndTheCounterStillProposesTheNext) {
+    run();
+    showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
+    SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "mine");
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(fs::exists(work + "/mine"));
+    EXPECT_EQ(readSheet(work + "/mine").size(), 2u);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(fs::exists(work + "/Zep02.xls"));
+    EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE), "Zep03.xls");
+    // Each export closed the workbook before: only the last one is held.
+    EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
+}
+
+// A save that fails is reported, not counted, and leaves the template clean for the quit's save.
+TEST_F(ExcelExport, ASaveThatFailsIsReportedAndTheTemplateStaysClean) {
+    run();
+    showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
+    fs::remove_all(work);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_EXCEL});
+    EXPECT_NE(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "Sheet ready.\n");
+    EXPECT_EQ(inc_feuille, 0);
+    EXPECT_EQ(buttons(), RUNNING);
+    Fermeture_Excel();
+    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+}
+
+TEST_F(ExcelExport, FourThousandRowsWithinTensOfMilliseconds) {
+    run();
+    std::vector<std::string> rows;
+    std::vector<double> values;
+    for (int k = 0; k < NB_POINTS_MAX; ++k) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%02d:%02d:%02d", (k / 3600) % 24, (k / 60) % 60, k % 60);
+        values.push_back(k / 10.0);
+        rows.push_back(realtimeRow(k + 1, t, k / 10.0, k % 2 ? "PEAK" : "SMOOTH", "V/m"));
+    }
+    showRealtime(rows, values, "V/m");
+    auto t0 = std::chrono::steady_clock::now();
+    press(PANEL_EXCEL_EXPORTER);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("4000-row export: %.1f ms\n", ms);
+    RecordProperty("export_ms", int(ms));
+    // Tens of milliseconds on an idle machine; the bound leaves room for a busy one.
+    EXPECT_LT(ms, 500.0);
+    Grid g = readSheet(work + "/Zep01.xls");
+    ASSERT_EQ(g.size(), size_t(NB_POINTS_MAX + 1));
+    EXPECT_EQ(g[4000], (std::vector<std::string>{"4000", q("01:06:39"), "399.9", q("PEAK"), q("V/m")}));
+}
+
+// ---- through the real imports -------------------------------------------------------------
+
+class ExcelImportExport : public ExcelExport {
+protected:
+    Simulator sim;
+    void SetUp() override {
+        ExcelExport::SetUp();
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        Mesure.port_com = 1;
+    }
+    void TearDown() override {
+        CloseCom(1);
+        Port_Serie_Ouvert = 0;
+        sim.stop();
+        unsetenv("ZEPHIRAK_COM1");
+    }
+    void import(int item) {
+        Gestion_fichier(menu, item, nullptr, Fen_princ[PANEL_PRINC]);
+        ASSERT_TRUE(probe::errorBoxes().empty());
+    }
+};
+
+std::string field(const std::string &row, size_t from, size_t count) {
+    return row.size() > from ? row.substr(from, count) : std::string();
+}
+std::string trimmed(const std::string &s) {
+    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Session 2 of 3, each cell checked against the session's rows in the Data list (AVG, MAX,
+// MIN per record, in the order shown).
+TEST_F(ExcelImportExport, DataLogSessionLayoutWritesTheSessionOnShowInListOrder) {
+    std::vector<std::string> memory;
+    auto add = [&](std::vector<std::string> lines) { memory.insert(memory.end(), lines.begin(), lines.end()); };
+    add(sessionLines(8, 0, 15, {{1.0, 2.0, 0.5}, {1.1, 2.1, 0.6}}, Unit::VoltPerMetre, Filter::None));
+    add(sessionLines(9, 0, 1, {{3.25, 4.5, 0.25}, {3.5, 4.75, 0.125}, {0.07, 0.09, 0.01}}, Unit::AmperePerMetre,
+                     Filter::Peak));
+    add(sessionLines(10, 0, 5, {{5.0, 6.0, 4.0}}, Unit::MicrowattPerSquareCm, Filter::Smooth));
+    sim.setMemory(memory);
+    import(MENU_FICHIER_MESPGM);
+    ASSERT_EQ(NombreSession, 3);
+    NumeroSession = 2;
+    AffichageSession();
+    const int n = probe::dataRows() / 3;
+    ASSERT_EQ(n, IndexSession[2] - IndexSession[1]);
+
+    run();
+    press(PANEL_EXCEL_EXPORTER);
+    ASSERT_TRUE(zplat_test::popups().empty());
+    Grid g = readSheet(work + "/Zep01.xls");
+    Grid expected = {{q("N\xC2\xB0"), q("Time MIN"), q("MIN Measurement"), q("Time MAX"), q("MAX Measurement"),
+                      q("AVG Measurement"), q("Type"), q("Unit")}};
+    for (int k = 0; k < n; ++k) {
+        // A row is the six-character prefix and the instrument line.
+        std::string avgRow = probe::dataRow(3 * k), maxRow = probe::dataRow(3 * k + 1), minRow = probe::dataRow(3 * k + 2);
+        auto value = [](const std::string &row) { return num(std::atof(field(row, 6 + COLONNE_VALEUR, 6).c_str())); };
+        std::string unitText = field(avgRow, 6 + COLONNE_UNITE, std::string::npos);
+        unitText = unitText.substr(0, unitText.find(' '));
+        expected.push_back({std::to_string(k + 1), q(field(minRow, 9, 5)), value(minRow), q(field(maxRow, 9, 5)),
+                            value(maxRow), value(avgRow), q("PEAK"), q(unitText)});
+    }
+    EXPECT_EQ(g, expected);
+    EXPECT_EQ(n, 3);
+
+    // LibreOffice opens the workbook and reads the same cells.
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice not installed";
+    const std::string out = work + "/csv";
+    const std::string cmd = "cd '" + work + "' && timeout 120 soffice -env:UserInstallation=file://" + work +
+                            "/lo-profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' "
+                            "--outdir '" + out + "' Zep01.xls >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string csv;
+    for (const auto &row : expected) {
+        // LibreOffice quotes the text cells and not the numbers, as the grid does.
+        for (size_t c = 0; c < row.size(); ++c) csv += (c ? "," : "") + row[c];
+        csv += "\n";
+    }
+    std::string got = testenv::readFile(out + "/Zep01.csv");
+    for (size_t p; (p = got.find('\r')) != std::string::npos;) got.erase(p, 1);
+    EXPECT_EQ(got, csv);
+}
+
+TEST_F(ExcelImportExport, ManualLayoutTakesTheTimeFromTheListAndTheValueAndUnitFromTheRecords) {
+    sim.setMemory({recordLine(8, 12, 1.84, Unit::VoltPerMetre, Kind::Meas, Filter::None),
+                   recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+                   recordLine(8, 47, 3.1, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Smooth),
+                   recordLine(23, 5, 0.07, Unit::AmperePerMetre, Kind::Meas, Filter::None)});
+    import(MENU_FICHIER_MESMAN);
+    ASSERT_EQ(NombreMesureManuel, 3);
+    run();
+    langue = 0;  // French headings
+    press(PANEL_EXCEL_EXPORTER);
+    Grid g = readSheet(work + "/Zep01.xls");
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[0], (std::vector<std::string>{q("N\xC2\xB0"), q(utf8(heure[0])), q(utf8(mesu[0])),
+                                              q(utf8(unit[0]))}));
+    EXPECT_EQ(g[1], (std::vector<std::string>{"1", q("08:12"), "1.84", q("V/m")}));
+    EXPECT_EQ(g[2], (std::vector<std::string>{"2", q("08:47"), "3.1", q("\xC2\xB5W/cm\xC2\xB2")}));
+    EXPECT_EQ(g[3], (std::vector<std::string>{"3", q("23:05"), "0.07", q("A/m")}));
+}
+
+}  // namespace

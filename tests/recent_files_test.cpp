@@ -1,0 +1,152 @@
+// The recent-file list: how an opened path moves the four entries, the File-menu items that
+// show them, and reopening a file from its item.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/zephirak.h"
+#include "files/files.h"
+#include "support/app_probe.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+namespace {
+
+std::string itemName(int id) {
+    char name[256] = "";
+    GetMenuBarAttribute(menu, id, ATTR_ITEM_NAME, name);
+    return name;
+}
+
+// The names of the File-menu items just above item 17, in the order shown.
+std::vector<std::string> recentItems() {
+    std::vector<std::string> out;
+    for (int id : zplat_test::menuItems(menu, MENU_FICHIER)) {
+        if (id == MENU_FICHIER_RECENTS) break;
+        for (int k = 0; k < NB_FICHIERS_RECENTS; ++k)
+            if (fichier_menu[k] == id) out.push_back(itemName(id));
+    }
+    return out;
+}
+
+std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    for (int k = 0; k < NB_FICHIERS_RECENTS; ++k) out.push_back(nom[k]);
+    return out;
+}
+
+std::vector<std::string> filled(const std::vector<std::string> &e) {
+    std::vector<std::string> out;
+    for (const auto &s : e)
+        if (!s.empty()) out.push_back(s);
+    return out;
+}
+
+// The entries as a settings file brings them: the start-up's file with the four lines added,
+// read again so that their items are made as at start-up.
+void setEntries(const std::vector<std::string> &paths) {
+    std::string ini = testenv::readFile(rep_ini);
+    ASSERT_FALSE(ini.empty());
+    for (int k = 0; k < NB_FICHIERS_RECENTS; ++k)
+        ini += (paths[k].empty() ? "" : "__" + std::to_string(k + 1) + " " + paths[k]) + "\n";
+    testenv::writeFile(rep_ini, ini);
+    charge_config();
+}
+
+class RecentFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(probe::startProgram("recent_files"), 0);
+        home = std::getenv("ZEPHIRAK_HOME");
+        zplat_test::clearPopups();
+    }
+    void remember(const std::string &path) {
+        char p[260];
+        std::snprintf(p, sizeof p, "%s", path.c_str());
+        memo_fichier(p);
+    }
+    std::string home;
+};
+
+struct MoveCase {
+    const char *name;
+    std::vector<std::string> before;  // paths of entries 1-4, "" for empty
+    std::string path;                 // the path opened, as given
+    std::vector<std::string> after;   // entries afterwards, digit marks included
+};
+
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
+
+class RecentMoves : public RecentFiles, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(RecentMoves, MovesThePathToTheHeadAndRebuildsTheItems) {
+    const MoveCase &c = GetParam();
+    setEntries(c.before);
+    remember(c.path);
+    EXPECT_EQ(entries(), c.after);
+    EXPECT_EQ(recentItems(), filled(c.after));
+}
+
+const std::vector<std::string> FULL = {"/A.DAT", "/B.DAT", "/C.DAT", "/D.DAT"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RecentMoves,
+    ::testing::Values(
+        MoveCase{"FirstOfAll", {"", "", "", ""}, "/x/a.dat", {"__1 /x/a.dat", "", "", ""}},
+        MoveCase{"SecondFile", {"/A.DAT", "", "", ""}, "/b.dat", {"__1 /b.dat", "__2 /A.DAT", "", ""}},
+        // Letter case aside, the path is entry 2, 3 or 4: it leaves its place for the head.
+        MoveCase{"Entry2", FULL, "/b.dat", {"__1 /b.dat", "__2 /A.DAT", "__3 /C.DAT", "__4 /D.DAT"}},
+        MoveCase{"Entry3", FULL, "/c.dat", {"__1 /c.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /D.DAT"}},
+        MoveCase{"Entry4", FULL, "/d.dat", {"__1 /d.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
+        MoveCase{"FifthFileDropsTheOldest", FULL, "/E.fmd", {"__1 /E.fmd", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
+        // A gap left by a hand-edited settings file moves nothing and never doubles a path.
+        MoveCase{"GapBeforeEntry3", {"/A.DAT", "", "/C.DAT", ""}, "/c.dat", {"__1 /c.dat", "__2 /A.DAT", "", ""}},
+        MoveCase{"Path75Fits", {"/A.DAT", "", "", ""}, "/" + std::string(74, 'p'),
+                 {"__1 /" + std::string(74, 'p'), "__2 /A.DAT", "", ""}},
+        MoveCase{"Path76StaysOut", {"/A.DAT", "", "", ""}, "/" + std::string(75, 'p'), {"__1 /A.DAT", "", "", ""}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The head opened again, in other letters: nothing moves and no item is made again.
+TEST_F(RecentFiles, HeadAgainChangesNothing) {
+    setEntries(FULL);
+    remember("/z.dat");
+    const std::vector<int> ids(fichier_menu, fichier_menu + NB_FICHIERS_RECENTS);
+    const std::vector<std::string> before = entries();
+    char p[] = "/Z.dAt";
+    memo_fichier(p);
+    EXPECT_STREQ(p, "/Z.dAt");
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(std::vector<int>(fichier_menu, fichier_menu + NB_FICHIERS_RECENTS), ids);
+}
+
+// Opening files through the opener fills the list; a missing file stays out; an item reopens
+// its file (File > New first) and heads the list again.
+TEST_F(RecentFiles, OpenedFilesEnterTheListAndTheirItemsReopenThem) {
+    testenv::writeFile(home + "/one.dat", " 10:00:00    1.0            V/m\nFIN\n");
+    testenv::writeFile(home + "/two.dat", " 11:00:00    2.0            V/m\n 11:00:01    3.0            V/m\nFIN\n");
+    for (const char *name : {"one.dat", "two.dat", "missing.dat"}) {
+        char p[260];
+        std::snprintf(p, sizeof p, "%s/%s", home.c_str(), name);
+        ouverture_fichier(p);
+    }
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FICHIER_INTROUVABLE});
+    // The entries keep the paths' letters: the files are found by them again.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"__1 " + home + "/two.dat", "__2 " + home + "/one.dat", "", ""}));
+    ASSERT_EQ(probe::dataRows(), 0) << "the missing file's New cleared the view";
+
+    zplat_test::chooseMenuItem(menu, fichier_menu[1]);
+    EXPECT_EQ(probe::dataRows(), 1);
+    EXPECT_EQ(inc, 1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"__1 " + home + "/one.dat", "__2 " + home + "/two.dat", "", ""}));
+    EXPECT_EQ(recentItems(), filled(entries()));
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The ".dat" file: File > Save from the Data list, its questions and failures, the line reader,
+// and save-then-reopen round trips for the three kinds of data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
+#include "core/zephirak.h"
+#include "fieldmeter_sim.h"
+#include "files/files.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
+#include "support/app_probe.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+
+using namespace fieldmeter;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> allRows() {
+    std::vector<std::string> out;
+    for (int i = 0; i < probe::dataRows(); ++i) out.push_back(probe::dataRow(i));
+    return out;
+}
+
+// The file Save should write for the rows on show.
+std::string expectedFile(const std::vector<std::string> &rows) {
+    std::string out;
+    for (const auto &r : rows) out += r.substr(6) + "\n";
+    return out + "FIN\n";
+}
+
+// A real-time recording as Save writes it: a blank, then the reading row of a run.
+std::string realtimeLine(int i) {
+    char line[64];
+    const int t = 10 * 3600 + 5 * i;
+    std::snprintf(line, sizeof line, " %02d:%02d:%02d  %5.1f   %-7s  %s", t / 3600, t / 60 % 60, t % 60, 0.1 * (i % 900),
+                  i % 2 ? "SMOOTH" : "", "V/m");
+    return line;
+}
+
+class TextFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(probe::startProgram("text_file"), 0);
+        home = std::getenv("ZEPHIRAK_HOME");
+        zplat_test::clearPopups();  // the missing settings file of a first start
+    }
+    void TearDown() override {
+        CloseCom(1);
+        Port_Serie_Ouvert = 0;
+        unsetenv("ZEPHIRAK_COM1");
+    }
+    void startMeter() {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        Mesure.port_com = 1;
+        sim.setMemory(demoMemory());
+    }
+    // Saves under a new name through the menu item.
+    void saveAs(const std::string &path) {
+        zplat_test::queuePath(2, path);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    }
+    void open(const std::string &path) {
+        char p[260];
+        std::snprintf(p, sizeof p, "%s", path.c_str());
+        ouverture_fichier(p);
+    }
+    // Save, reopen, save again: the rows come back and the second file equals the first.
+    void roundTrip(int kind) {
+        const std::vector<std::string> before = allRows();
+        ASSERT_FALSE(before.empty());
+        saveAs(home + "/a.dat");
+        const std::string first = testenv::readFile(home + "/a.dat");
+        EXPECT_EQ(first, expectedFile(before));
+
+        open(home + "/a.dat");
+        EXPECT_EQ(TypeDonnees, kind);
+        EXPECT_EQ(allRows(), before);
+        EXPECT_EQ(inc, int(before.size()));
+        saveAs(home + "/b.dat");
+        EXPECT_EQ(testenv::readFile(home + "/b.dat"), first);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    }
+
+    std::string home;
+    Simulator sim;
+};
+
+TEST_F(TextFile, SaveWithAnEmptyListShowsNothing) {
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_TRUE(zplat_test::popups().empty());
+}
+
+TEST_F(TextFile, DataLogSessionRoundTrip) {
+    startMeter();
+    Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+    ASSERT_GT(NombreSession, 1);
+    // The session on show only, its last record first, each as its AVG, MAX and MIN lines.
+    std::string lines;
+    for (int r = IndexSession[1] - 1; r >= IndexSession[0]; --r)
+        for (int j = 0; j < 3; ++j) lines += std::string(MeasAuto[3 * r + j]) + "\n";
+    roundTrip(DONNEES_PGM);
+    EXPECT_EQ(testenv::readFile(home + "/a.dat"), lines + "FIN\n");
+}
+
+TEST_F(TextFile, ManualListRoundTrip) {
+    startMeter();
+    Gestion_fichier(menu, MENU_FICHIER_MESMAN, 0, Fen_princ[PANEL_PRINC]);
+    ASSERT_GT(NombreMesureManuel, 0);
+    roundTrip(DONNEES_MAN);
+    EXPECT_EQ(NombreMesureManuel, inc);
+}
+
+// 1200 lines: the rows past 999 must still give their lines back unchanged.
+TEST_F(TextFile, RealTimeRecordingRoundTrip) {
+    std::string file;
+    for (int i = 0; i < 1200; ++i) file += realtimeLine(i) + "\n";
+    file += "FIN\n";
+    testenv::writeFile(home + "/rt.dat", file);
+    open(home + "/rt.dat");
+    ASSERT_EQ(probe::dataRows(), 1200);
+    roundTrip(DONNEES_SURV);
+    EXPECT_EQ(testenv::readFile(home + "/a.dat"), file);
+}
+
+TEST_F(TextFile, ExistingFileAsksAndNoGoesBackToTheChoice) {
+    testenv::writeFile(home + "/old.dat", "keep\nFIN\n");
+    open(home + "/old.dat");
+    ASSERT_EQ(inc, 1);
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, home + "/old.dat");
+    // No answer queued: the question takes its Esc button, which is No.
+    zplat_test::queuePath(0, "");
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+
+    const auto &p = zplat_test::popups();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].kind, "file");
+    EXPECT_EQ(p[0].title, enregist[langue]);
+    EXPECT_EQ(p[0].message, "*.dat");
+    EXPECT_EQ(p[1].kind, "generic");
+    EXPECT_EQ(p[1].title, enregist[langue]);
+    EXPECT_EQ(p[1].message, confir2[langue]);
+    EXPECT_EQ(p[1].answer, 2);
+    EXPECT_EQ(p[2].kind, "file");
+    EXPECT_EQ(testenv::readFile(home + "/old.dat"), "keep\nFIN\n");
+
+    // Yes replaces it, and nothing is left beside it.
+    testenv::writeFile(home + "/old.dat", "previous\n");
+    zplat_test::queuePath(1, home + "/old.dat");
+    zplat_test::queueButton(1);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(testenv::readFile(home + "/old.dat"), "keep\nFIN\n");
+    EXPECT_FALSE(testenv::exists(home + "/old.dat.tmp~"));
+}
+
+// A failed write is reported and the previous file stays whole.
+TEST_F(TextFile, FailedWriteIsReportedAndKeepsThePreviousFile) {
+    testenv::writeFile(home + "/x.dat", "a\nFIN\n");
+    open(home + "/x.dat");
+    ASSERT_EQ(inc, 1);
+    zplat_test::clearPopups();
+
+    saveAs(home + "/no-such-folder/y.dat");
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_FICHIER});
+
+    // The file beside the target cannot be made: the target is left as it was.
+    testenv::writeFile(home + "/x.dat", "previous\n");
+    fs::create_directory(home + "/x.dat.tmp~");
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, home + "/x.dat");
+    zplat_test::queueButton(1);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_EQ(testenv::readFile(home + "/x.dat"), "previous\n");
+}
+
+struct ReadCase {
+    const char *name;
+    std::string bytes;
+    int result;
+    int lines;
+    std::string first;  // MeasAuto[0] when lines > 0
+    std::string last;   // MeasAuto[lines - 1]
+};
+
+std::string manyLines(int n, const char *end) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "L" + std::to_string(i) + "\n";
+    return s + end;
+}
+
+std::string junk() {
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += char(x >> 16);
+    }
+    return s;
+}
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+
+class TextReader : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(TextReader, ReadsUpToFinWithinTheStore) {
+    const ReadCase &c = GetParam();
+    std::string home = testenv::freshHome("text_reader");
+    if (c.result != LECTURE_IMPOSSIBLE) testenv::writeFile(home + "/f.dat", c.bytes);
+    NombreMesure = 0;
+    EXPECT_EQ(lecture_fichier_texte((home + "/f.dat").c_str()), c.result);
+    EXPECT_EQ(NombreMesure, c.lines);
+    for (int i = 0; i < NombreMesure; ++i) ASSERT_LT(std::strlen(MeasAuto[i]), size_t(LONGUEUR_LIGNE));
+    if (c.lines > 0) {
+        EXPECT_EQ(std::string(MeasAuto[0]), c.first);
+        EXPECT_EQ(std::string(MeasAuto[c.lines - 1]), c.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextReader,
+    ::testing::Values(
+        ReadCase{"Empty", "", LECTURE_SANS_FIN, 0, "", ""},
+        ReadCase{"NoFin", "a\nb", LECTURE_SANS_FIN, 2, "a", "b"},
+        ReadCase{"WindowsLineEnds", " x y\r\n\r\nFIN\r\nafter\r\n", LECTURE_COMPLETE, 2, " x y", ""},
+        ReadCase{"FinWithoutLineEnd", "a\nFIN", LECTURE_COMPLETE, 1, "a", "a"},
+        ReadCase{"FinMustBeTheWholeLine", "fin\nFIN \n FIN\nFIN\n", LECTURE_COMPLETE, 3, "fin", " FIN"},
+        ReadCase{"OverlongLineIsCut", std::string(200, 'x') + "\r\nb\nFIN\n", LECTURE_COMPLETE, 2,
+                 std::string(59, 'x'), "b"},
+        ReadCase{"LineOf59AndCarriageReturn", std::string(59, 'y') + "\r\nFIN\n", LECTURE_COMPLETE, 1,
+                 std::string(59, 'y'), std::string(59, 'y')},
+        ReadCase{"Lines3999", manyLines(3999, "FIN\n"), LECTURE_COMPLETE, 3999, "L0", "L3998"},
+        ReadCase{"Lines4000ThenFin", manyLines(4000, "FIN\n"), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
+        ReadCase{"Lines5000", manyLines(5000, ""), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
+        ReadCase{"MissingFile", "", LECTURE_IMPOSSIBLE, 0, "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TextReaderJunk, BinaryBytesNeitherOverrunNorHang) {
+    std::string home = testenv::freshHome("text_junk");
+    testenv::writeFile(home + "/j.dat", junk());
+    NombreMesure = 0;
+    EXPECT_EQ(lecture_fichier_texte((home + "/j.dat").c_str()), LECTURE_SANS_FIN);
+    EXPECT_GT(NombreMesure, 0);
+    EXPECT_LE(NombreMesure, NB_POINTS_MAX);
+    for (int i = 0; i < NombreMesure; ++i) ASSERT_LT(strnlen(MeasAuto[i], LONGUEUR_LIGNE), size_t(LONGUEUR_LIGNE));
+}
+
+}  // namespace
