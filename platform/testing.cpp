@@ -14,6 +14,9 @@ std::vector<HelpCall> g_helpCalls;
 std::vector<std::string> g_urls;
 }  // namespace
 
+int g_beeps = 0;
+int beepCount() { return g_beeps; }
+
 int g_clockH = -1, g_clockM = 0, g_clockS = 0;
 double g_delayScale = 1.0;
 

@@ -65,6 +65,9 @@ std::vector<std::string> helpWindowContents();
 // Types into the help window's search field and presses Enter.
 void helpWindowSearch(const std::string &text);
 
+// Beeps sounded so far (CVI_Beep).
+int beepCount();
+
 // Answer queues for internal use by the layer.
 bool takeButton(int *button, std::string *text);
 bool takePath(int *result, std::string *path);

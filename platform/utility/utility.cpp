@@ -20,6 +20,7 @@ void pumpNonInput(int milliseconds);
 namespace zplat_test {
 extern int g_clockH, g_clockM, g_clockS;
 extern double g_delayScale;
+extern int g_beeps;
 }
 
 int GetProjectDir(char *directory) {
@@ -125,5 +126,6 @@ int CVI_GetSystemTime(int *hours, int *minutes, int *seconds) {
 }
 
 void CVI_Beep(void) {
+    zplat_test::g_beeps++;
     if (QApplication::instance()) QApplication::beep();
 }

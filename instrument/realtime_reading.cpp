@@ -1,0 +1,156 @@
+// One real-time reading: the "?" exchange with the meter, the "&" status at its cadence, the
+// checks of the reply and the Display window. What the reading then does with the value (list,
+// curve, alarms) is in realtime_curve.cpp.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/error_codes.h"
+#include "core/zephirak.h"
+#include "formatio.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
+#include "userint.h"
+
+int CapteurANT;
+
+namespace {
+
+const int LONGUEUR_REPONSE = 50;
+const int LONGUEUR_ETAT = 70;
+const int FIN_REPONSE = 4;  // EOT
+const int CODE_ANTENNE = 255;
+
+bool contient(const char *texte, const char *motif) { return FindPattern(texte, 0, -1, motif, 0, 0) != -1; }
+
+void fermer_port(int port) {
+    CloseCom(port);
+    Port_Serie_Ouvert = 0;
+}
+
+// Sends "?" and reads the reply into a zeroed area. Returns the count read, or a negative code.
+int demande(int port, char *reponse) {
+    std::memset(reponse, 0, LONGUEUR_REPONSE + 1);
+    FlushInQ(port);
+    ComWrtByte(port, '?');
+    return ComRdTerm(port, reponse, LONGUEUR_REPONSE, FIN_REPONSE);
+}
+
+// The whole number in the 6 characters that start `decalage` bytes after the tag.
+int champ(const char *etat, int position, int decalage) {
+    char texte[7];
+    std::memcpy(texte, etat + position + decalage, 6);
+    texte[6] = '\0';
+    return std::atoi(texte);
+}
+
+int echange_etat(int port) {
+    // Room past the 70 bytes, so that a tag near the end reads zeros, not beyond the area.
+    char etat[LONGUEUR_ETAT + 16];
+    std::memset(etat, 0, sizeof etat);
+    ComWrtByte(port, '&');
+    ComRd(port, etat, LONGUEUR_ETAT);
+
+    int bat = FindPattern(etat, 0, -1, "BAT", 0, 0);
+    if (bat == -1) {
+        fermer_port(port);
+        return ERR_TIME_OUT;
+    }
+    SetCtrlAttribute(Fen_graph[Afficheur], PANEL_AFFICHEUR_BATTERIE, ATTR_VISIBLE, champ(etat, bat, 6) < 10 ? 1 : 0);
+
+    int capt = FindPattern(etat, 0, -1, "CAPT", 0, 0);
+    if (capt == -1) return ERR_TIME_OUT;
+    CapteurANT = champ(etat, capt, 6) == CODE_ANTENNE ? 1 : 0;
+    return 0;
+}
+
+bool etat_du(void) {
+    if (Mesure.intervalle_s <= 5.0) return NombreMesure == 0;
+    return NombreMesure % 4 == 0;
+}
+
+// Columns 25-32; a field without a number reads 0.
+double valeur_lue(const char *reponse) {
+    char champ_valeur[9];
+    std::memcpy(champ_valeur, reponse + 25, 8);
+    champ_valeur[8] = '\0';
+    double v = std::strtod(champ_valeur, nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// 0, or ERR_CHANGEMENT_COMMUTATEUR when the unit left the run's one.
+int unite(char lettre) {
+    const char *texte = nullptr;
+    switch (lettre) {
+    case 'V': texte = "V/m"; break;
+    case 'A': texte = "A/m"; break;
+    case 'u': texte = "\xB5W/cm\xB2"; break;
+    default: return 0;
+    }
+    if (NombreMesure != 0 && std::strcmp(UniteMesure, texte) != 0) return ERR_CHANGEMENT_COMMUTATEUR;
+    std::strcpy(UniteMesure, texte);
+    return 0;
+}
+
+void affiche(const char *valeur, const char *heure, int filtre) {
+    const int panneau = Fen_graph[Afficheur];
+    SetCtrlVal(panneau, PANEL_AFFICHEUR_VALEUR, CapteurANT == 1 ? "ANT" : valeur);
+    SetCtrlVal(panneau, PANEL_AFFICHEUR_UNITE, UniteMesure);
+    SetCtrlVal(panneau, PANEL_AFFICHEUR_HEURE, heure);
+    SetCtrlAttribute(panneau, PANEL_AFFICHEUR_SMOOTH, ATTR_VISIBLE, filtre == FILTRE_SMOOTH ? 1 : 0);
+    SetCtrlAttribute(panneau, PANEL_AFFICHEUR_PEAK, ATTR_VISIBLE, filtre == FILTRE_PEAK ? 1 : 0);
+}
+
+}  // namespace
+
+int RecuperationMesure(void) {
+    const int port = Mesure.port_com;
+    char tampon[LONGUEUR_REPONSE + 1];
+
+    int lus = demande(port, tampon);
+    if (ReturnRS232Err() == RS232_ERR_TIMEOUT) {
+        fermer_port(port);
+        Init_RS232(Mesure.port_com);
+        lus = demande(port, tampon);
+        if (ReturnRS232Err() == RS232_ERR_TIMEOUT) {
+            fermer_port(port);
+            return ERR_TIME_OUT;
+        }
+    }
+    // A port that failed (or failed to reopen) reads nothing: that is no reading of 0.
+    if (lus < 0) {
+        fermer_port(port);
+        return ERR_TIME_OUT;
+    }
+
+    if (etat_du()) {
+        int code = echange_etat(port);
+        if (code != 0) return code;
+    }
+
+    if (contient(tampon, "DT")) return ERR_MESURES_AUTO;
+
+    if (std::strncmp(tampon, "ER1", 3) == 0) return ERR_POSITION_COMMUTATEUR;
+    char *reponse = tampon;
+    if (reponse[0] != '\r' && reponse[0] != '\0') reponse++;
+    if (std::strncmp(reponse, "ER1", 3) == 0) return ERR_POSITION_COMMUTATEUR;
+
+    // Past the reply the area is zero, so a short reply reads short fields.
+    double valeur = MoyenneGlissante(valeur_lue(reponse));
+    int code = unite(reponse[33]);
+    if (code != 0) return code;
+
+    int filtre = FILTRE_AUCUN;
+    if (contient(reponse, "SMOOTH"))
+        filtre = FILTRE_SMOOTH;
+    else if (contient(reponse, "PEAK"))
+        filtre = FILTRE_PEAK;
+
+    char heure[40];
+    PositionMesure(heure);
+    char texte[400];
+    valeur = ArrondiMesure(valeur, texte);
+    affiche(texte, heure, filtre);
+    AjoutMesure(heure, valeur, filtre);
+    return 0;
+}
