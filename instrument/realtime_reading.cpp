@@ -21,7 +21,17 @@ const int LONGUEUR_ETAT = 70;
 const int FIN_REPONSE = 4;  // EOT
 const int CODE_ANTENNE = 255;
 
-bool contient(const char *texte, const char *motif) { return FindPattern(texte, 0, -1, motif, 0, 0) != -1; }
+// Position of the tag in the first `taille` bytes, regardless of case, or -1. A zero byte (line
+// noise) would end a string search there, so each stretch between zeros is searched.
+int cherche(const char *octets, int taille, const char *motif) {
+    for (int i = 0; i < taille; i += (int)std::strlen(octets + i) + 1) {
+        int p = FindPattern(octets + i, 0, -1, motif, 0, 0);
+        if (p != -1) return i + p;
+    }
+    return -1;
+}
+
+bool contient(const char *octets, int taille, const char *motif) { return cherche(octets, taille, motif) != -1; }
 
 void fermer_port(int port) {
     CloseCom(port);
@@ -51,14 +61,14 @@ int echange_etat(int port) {
     ComWrtByte(port, '&');
     ComRd(port, etat, LONGUEUR_ETAT);
 
-    int bat = FindPattern(etat, 0, -1, "BAT", 0, 0);
+    int bat = cherche(etat, LONGUEUR_ETAT, "BAT");
     if (bat == -1) {
         fermer_port(port);
         return ERR_TIME_OUT;
     }
     SetCtrlAttribute(Fen_graph[Afficheur], PANEL_AFFICHEUR_BATTERIE, ATTR_VISIBLE, champ(etat, bat, 6) < 10 ? 1 : 0);
 
-    int capt = FindPattern(etat, 0, -1, "CAPT", 0, 0);
+    int capt = cherche(etat, LONGUEUR_ETAT, "CAPT");
     if (capt == -1) return ERR_TIME_OUT;
     CapteurANT = champ(etat, capt, 6) == CODE_ANTENNE ? 1 : 0;
     return 0;
@@ -128,11 +138,15 @@ int RecuperationMesure(void) {
         if (code != 0) return code;
     }
 
-    if (contient(tampon, "DT")) return ERR_MESURES_AUTO;
+    if (contient(tampon, lus, "DT")) return ERR_MESURES_AUTO;
 
     if (std::strncmp(tampon, "ER1", 3) == 0) return ERR_POSITION_COMMUTATEUR;
+    // Any first byte but a carriage return goes, a zero byte of line noise as well.
     char *reponse = tampon;
-    if (reponse[0] != '\r' && reponse[0] != '\0') reponse++;
+    if (lus > 0 && reponse[0] != '\r') {
+        reponse++;
+        lus--;
+    }
     if (std::strncmp(reponse, "ER1", 3) == 0) return ERR_POSITION_COMMUTATEUR;
 
     // Past the reply the area is zero, so a short reply reads short fields.
@@ -141,9 +155,9 @@ int RecuperationMesure(void) {
     if (code != 0) return code;
 
     int filtre = FILTRE_AUCUN;
-    if (contient(reponse, "SMOOTH"))
+    if (contient(reponse, lus, "SMOOTH"))
         filtre = FILTRE_SMOOTH;
-    else if (contient(reponse, "PEAK"))
+    else if (contient(reponse, lus, "PEAK"))
         filtre = FILTRE_PEAK;
 
     char heure[40];

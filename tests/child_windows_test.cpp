@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "core/zephirak.h"
 #include "graph/graph.h"
+#include "scrollbar.h"
 #include "support/app_probe.h"
 #include "testing.h"
 #include "userint.h"
@@ -124,11 +125,39 @@ TEST_F(ChildWindows, ResizingTheMainWindowReTiles) {
 
 TEST_F(ChildWindows, LegendStripNarrowsGraphAndBar) {
     InfoGraph.largeur_legende = 110;
+    auto widths = [this] {
+        int graph = 0, bar = 0;
+        GetCtrlAttribute(win(Graph), PANEL_GRAPH_GRAPH, ATTR_WIDTH, &graph);
+        ScrollBar_GetAttribute(win(Graph), PANEL_GRAPH_SCROLLBAR, ATTR_SB_WIDTH, &bar);
+        return std::array<int, 2>{graph, bar};
+    };
     SetPanelAttribute(win(Graph), ATTR_WIDTH, 300);
     repere_fenetre(win(Graph), EVENT_PANEL_SIZE, 0, 0, 0);
-    int w = 0;
-    GetCtrlAttribute(win(Graph), PANEL_GRAPH_GRAPH, ATTR_WIDTH, &w);
-    EXPECT_EQ(w, 190);
+    EXPECT_EQ(widths(), (std::array<int, 2>{190, 190}));
+    // A window no wider than the strip keeps both widths.
+    SetPanelAttribute(win(Graph), ATTR_WIDTH, 110);
+    repere_fenetre(win(Graph), EVENT_PANEL_SIZE, 0, 0, 0);
+    EXPECT_EQ(widths(), (std::array<int, 2>{190, 190}));
+}
+
+TEST_F(ChildWindows, ActivatingTheGraphWindowRefreshesTheDisplayFromCursorOne) {
+    double y[2] = {4.25, 9.5};
+    Mesure.traces[COURBE_TEMPS_REEL] =
+        PlotY(win(Graph), PANEL_GRAPH_GRAPH, y, 2, VAL_DOUBLE, VAL_THIN_LINE, 0, 0, 1, 0);
+    pointY[COURBE_TEMPS_REEL][0] = 4.25;
+    pointY[COURBE_TEMPS_REEL][1] = 9.5;
+    InsertListItem(win(Data), PANEL_DATA_LISTE, -1, "a", "a");
+    InsertListItem(win(Data), PANEL_DATA_LISTE, -1, "b", "b");
+    TypeDonnees = DONNEES_SURV;
+    ASSERT_EQ(SetGraphCursorIndex(win(Graph), PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_TEMPS_REEL], 1), 0);
+    SetCtrlVal(win(Afficheur), PANEL_AFFICHEUR_VALEUR, "old");
+
+    zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
+    EXPECT_EQ(probe::ctrlText(win(Afficheur), PANEL_AFFICHEUR_VALEUR), "old");
+    zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
+    EXPECT_EQ(fen_activ, Graph);
+    EXPECT_EQ(probe::ctrlText(win(Afficheur), PANEL_AFFICHEUR_VALEUR), "9.500");
+    TypeDonnees = DONNEES_AUCUNE;
 }
 
 }  // namespace

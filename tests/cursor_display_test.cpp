@@ -215,6 +215,24 @@ TEST_F(CursorDisplay, AlarmLineNoPointAndNothingOnShowLeaveEverythingAsItWas) {
     EXPECT_EQ(display(), before);
 }
 
+TEST_F(CursorDisplay, NothingOnShowWithTheLegendOpenRefreshesOnlyTheReadOuts) {
+    showSession();
+    TotalminuteSession = 0;
+    putCursor(Mesure.traces[COURBE_AVG], 1);
+    const Display before = display();
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    ASSERT_NE(InfoGraph.textes_legende[0], 0);
+    SetCtrlVal(graph, InfoGraph.textes_legende[0], "old");
+
+    TypeDonnees = DONNEES_AUCUNE;
+    pointX[COURBE_MIN][2] = 22.0;
+    SetGraphCursorIndex(graph, PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_MIN], 2);
+    ValCurseur(graph, PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
+    EXPECT_EQ(probe::ctrlText(graph, InfoGraph.textes_legende[0]), "X = 00:22");
+    EXPECT_EQ(selectedRow(), 3);
+    EXPECT_EQ(display(), before);
+}
+
 TEST_F(CursorDisplay, DraggingChangesTheDisplayOnlyOnRelease) {
     Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,6 +336,32 @@ TEST_F(ExcelExport, RealTimeWithoutReadingsWritesTheHeadingsOnly) {
               (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")}}));
 }
 
+// A replayed file can bring "nan" or "inf" in its value field: the cell must be an error cell,
+// not a number cell holding text, or the workbook does not open.
+TEST_F(ExcelExport, ValueThatIsNoNumberIsWrittenAsAnErrorCell) {
+    run();
+    showRealtime({realtimeRow(1, "10:00:00", 0.0, "", "V/m"), realtimeRow(2, "10:00:05", 0.0, "", "V/m"),
+                  realtimeRow(3, "10:00:10", 2.5, "", "V/m")},
+                 {std::nan(""), HUGE_VAL, 2.5}, "V/m");
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    std::map<std::string, std::pair<std::string, std::string>> cells;  // reference: type, value
+    QXmlStreamReader r(zipEntry(work + "/Zep01.xls", "xl/worksheets/sheet1.xml"));
+    std::string ref;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"c") {
+            ref = r.attributes().value("r").toString().toStdString();
+            cells[ref].first = r.attributes().value("t").toString().toStdString();
+        }
+        if (r.isStartElement() && r.name() == u"v") cells[ref].second = r.readElementText().toStdString();
+    }
+    ASSERT_FALSE(r.hasError());
+    EXPECT_EQ(cells["C2"], (std::pair<std::string, std::string>{"e", "#NUM!"}));
+    EXPECT_EQ(cells["C3"], (std::pair<std::string, std::string>{"e", "#NUM!"}));
+    EXPECT_EQ(cells["C4"], (std::pair<std::string, std::string>{"", "2.5"}));
+}
+
 TEST_F(ExcelExport, OverwriteQuestionYesReplacesTheFileNoLeavesIt) {
     run();
     showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
@@ -342,7 +369,8 @@ TEST_F(ExcelExport, OverwriteQuestionYesReplacesTheFileNoLeavesIt) {
         SCOPED_TRACE(answer);
         testenv::writeFile(work + "/Zep01.xls", "old");
         zplat_test::clearPopups();
-        zplat_test::queueButton(answer);
+        // No is the Esc button: left unanswered, the question takes it.
+        if (answer == 1) zplat_test::queueButton(answer);
         openDialog();
         press(PANEL_EXCEL_EXPORTER);
         ASSERT_EQ(zplat_test::popups().size(), 1u);
@@ -350,6 +378,7 @@ TEST_F(ExcelExport, OverwriteQuestionYesReplacesTheFileNoLeavesIt) {
         EXPECT_EQ(box.title, "EXCEL Sheet");
         EXPECT_EQ(box.message, "Sheet already exist !    Overwrite Data ?\n");
         EXPECT_EQ(box.buttons, (std::vector<std::string>{cmdOui[langue][1], cmdOui[langue][0]}));
+        EXPECT_EQ(box.answer, answer);
         if (answer == 2) {
             EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
             EXPECT_TRUE(dialogShown());

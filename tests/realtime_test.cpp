@@ -324,6 +324,7 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         {"two time-outs", Fault::noAnswer('?', 2), Reading(), Status(), ERR_TIME_OUT, false},
         {"busy", none, busy, Status(), ERR_MESURES_AUTO, true},
         {"busy after a stray byte", Fault::strayByte('?', 0, 'x'), busy, Status(), ERR_MESURES_AUTO, true},
+        {"busy after a zero byte", Fault::strayByte('?', 0, '\0'), busy, Status(), ERR_MESURES_AUTO, true},
         {"lower-case dt", Fault::replace('?', 0, replyLine("dt", "    1.00V/m")), Reading(), Status(),
          ERR_MESURES_AUTO, true},
         {"ER1 after the lead byte", none, switchError, Status(), ERR_POSITION_COMMUTATEUR, true},
@@ -353,6 +354,11 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         EXPECT_EQ(probe::menuDimmed(MENU_PARAMETRE), 0);
         EXPECT_EQ(NombreMesure, 4);
         EXPECT_EQ(rows().back(), numbered(4, reading("10:00:18", "  1.0")));
+        // The failed reading cleared nothing: the curve and the Display window show the last one.
+        ASSERT_NE(curve(), nullptr);
+        EXPECT_EQ(curve()->size(), size_t(4));
+        EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "10:00:18");
+        EXPECT_STREQ(UniteMesure, "V/m");
         EXPECT_EQ(Port_Serie_Ouvert, c.portOpen ? 1 : 0);
         EXPECT_EQ(portClosed(1), !c.portOpen);
     }
@@ -414,6 +420,8 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
         {"short reply", 5.0, Unit::VoltPerMetre, Filter::None, '\n', 20, "  0.0", "       ", 0.0, "", 0, 0},
         // A leading CR stays: the columns move by one and the unit letter falls on a digit.
         {"leading CR", 12.34, Unit::VoltPerMetre, Filter::None, '\r', 0, " 12.3", "       ", 12.3, "", 0, 0},
+        // A zero byte of line noise is a lead byte like any other.
+        {"leading zero byte", 12.34, Unit::VoltPerMetre, Filter::Smooth, 0, 0, " 12.3", "SMOOTH ", 12.3, "V/m", 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,6 +487,17 @@ TEST_F(Realtime, StatusDecidesBatterySignAndAntennaUntilTheNextStatus) {
     EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), "3.3");
     EXPECT_EQ(shown(PANEL_AFFICHEUR_BATTERIE), 0);
     EXPECT_EQ(CapteurANT, 0);
+
+    // A zero byte of line noise ahead of the tags hides neither of them.
+    s.battery = 9;
+    s.probe = 255;
+    sim.setStatus(s);
+    sim.addFault(Fault::strayByte('&', 0, '\0'));
+    tick(4);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+    EXPECT_EQ(shown(PANEL_AFFICHEUR_BATTERIE), 1);
+    EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), "ANT");
 }
 
 // ---- time, labels and the view -------------------------------------------------------------

@@ -1,6 +1,9 @@
 // Start-up: the fatal box without a usable panel file, and the state the program starts in.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/core.h"
@@ -45,6 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"({"panels":[{"id":10,"title":"x","controls":[)"
                                    R"({"id":7,"kind":"command","callback":"NoSuchRoutine"}]}]})"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A user whose locale writes decimal commas still gets decimal points in files and rows.
+TEST(Locale, NumbersKeepTheirDecimalPointWhateverTheEnvironment) {
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    std::setlocale(LC_ALL, "C");
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    testenv::initLayer();
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 2.5);
+    EXPECT_STREQ(text, "2.5");
+    EXPECT_DOUBLE_EQ(std::strtod("12.34", nullptr), 12.34);
+    unsetenv("LC_ALL");
+}
 
 class NormalStart : public ::testing::Test {
 protected:

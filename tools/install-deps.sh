@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
-      libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core libreoffice-calc-nogui)
+pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+      libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core locales libreoffice-calc-nogui)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -13,4 +13,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A decimal-comma locale for the test that the program's numbers keep their decimal point.
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+    localedef -i fr_FR -f UTF-8 fr_FR.UTF-8 2>/dev/null || true
+  fi
 fi

@@ -394,7 +394,9 @@ QByteArray WorkbookFile::sheetXml() const {
                 const bool emptyText = c.type == Cell::Text && c.text.isEmpty() && c.formula.isEmpty();
                 if (c.type == Cell::Text && !emptyText) w.writeAttribute("t", c.formula.isEmpty() ? "inlineStr" : "str");
                 if (c.type == Cell::Boolean) w.writeAttribute("t", "b");
-                if (c.type == Cell::Error) w.writeAttribute("t", "e");
+                // A number a sheet cannot hold is written as the error it shows.
+                if (c.type == Cell::Error || (c.type == Cell::Number && !std::isfinite(c.number)))
+                    w.writeAttribute("t", "e");
                 if (!c.formula.isEmpty()) {
                     w.writeStartElement("f");
                     writeAttributesExcept(w, c.formulaAttributes, {});
@@ -415,7 +417,6 @@ QByteArray WorkbookFile::sheetXml() const {
                 } else if (c.type == Cell::Number && std::isfinite(c.number)) {
                     w.writeTextElement("v", numberText(c.number));
                 } else if (c.type == Cell::Number) {
-                    // Not a number a sheet can hold.
                     w.writeTextElement("v", "#NUM!");
                 } else if (c.type == Cell::Boolean) {
                     w.writeTextElement("v", c.number != 0 ? "1" : "0");

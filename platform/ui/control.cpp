@@ -46,9 +46,15 @@ Control *makeControl(const QString &kind, Panel *panel, int id, const QJsonObjec
 Control::Control(Panel *panel, int id) : panel_(panel), id_(id) {}
 
 Control::~Control() {
-    // A callback may discard its own panel from inside the widget's event: delete later.
+    // A callback may discard its own panel from inside the widget's event: delete later, and cut
+    // the widget's signals now, or the rest of that event (the release after a press) would
+    // call back into this control once it is gone.
     if (caption_) { caption_->hide(); caption_->deleteLater(); }
-    if (widget_) { widget_->hide(); widget_->deleteLater(); }
+    if (widget_) {
+        QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+        widget_->hide();
+        widget_->deleteLater();
+    }
 }
 
 void Control::setWidget(QWidget *w) {

@@ -203,11 +203,18 @@ public:
     }
     bool hasCaption() const override { return true; }
     void configure(const QJsonObject &spec) override { applyFont(edit_, spec); }
-    int setValue(const AttrValue &v) override { edit_->setPlainText(fromCp(asText(v))); return 0; }
-    int getValue(AttrValue &v) const override { v = toCp(edit_->toPlainText()); return 0; }
+    // The box is read-only: the value is the text last set, byte for byte (the widget's plain
+    // text turns a no-break space 0xA0 into a blank).
+    int setValue(const AttrValue &v) override {
+        text_ = asText(v);
+        edit_->setPlainText(fromCp(text_));
+        return 0;
+    }
+    int getValue(AttrValue &v) const override { v = text_; return 0; }
 
 private:
     QPlainTextEdit *edit_;
+    std::string text_;
 };
 
 // ---- numeric ----------------------------------------------------------------------------------

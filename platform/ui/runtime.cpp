@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <clocale>
 #include <map>
 #include <memory>
 
@@ -156,7 +157,12 @@ void pumpNonInput(int milliseconds) {
     rt().drawing = was;
 }
 
-void pushPopup(int handle) { rt().popupStack.push_back(handle); }
+void pushPopup(int handle) {
+    // Installing a pop-up again moves it to the top rather than listing it twice.
+    auto &stack = rt().popupStack;
+    stack.erase(std::remove(stack.begin(), stack.end(), handle), stack.end());
+    stack.push_back(handle);
+}
 
 }  // namespace zui
 
@@ -173,6 +179,9 @@ int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count) {
             s_argv[0] = argv[0];
         }
         r.app = std::make_unique<QApplication>(s_argc, s_argv);
+        // Qt takes the locale from the environment; the program's numbers (files, rows, the
+        // meter's replies) are always written and read with a decimal point.
+        std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle("Fusion");
         r.app->installEventFilter(new ChildPanelFilter);
         registerBuiltinKinds();

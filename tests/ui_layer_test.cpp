@@ -1,0 +1,282 @@
+// The run-time layer's own promises that the program leans on: focus events, pop-up removal,
+// timer ticks, the draw-event pump, CP1252 texts, menu item ids and the refusal of a bad panel file.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/test_env.h"
+#include "ui/ui_internal.h"
+#include "testing.h"
+#include "userint.h"
+#include "utility.h"
+
+namespace {
+
+std::vector<int> g_events;  // events of the fixture's panel callback
+int g_ticks = 0;
+int g_ticksInsideCallback = 0;
+bool g_inMenuCallback = false;
+
+int panelCb(int, int event, void *, int, int) {
+    g_events.push_back(event);
+    return 0;
+}
+
+int timerCb(int, int, int event, void *, int, int) {
+    if (event == EVENT_TIMER_TICK) {
+        ++g_ticks;
+        if (g_inMenuCallback) ++g_ticksInsideCallback;
+    }
+    return 0;
+}
+
+int ctrlCb(int, int, int, void *, int, int) { return 0; }
+
+int g_commitsAfterDiscard = 0;
+bool g_discarded = false;
+// Closes its own panel on the press, as the About box's close control does.
+int discardOnPress(int panel, int, int event, void *, int, int) {
+    if (event == EVENT_LEFT_CLICK) {
+        DiscardPanel(panel);
+        g_discarded = true;
+    } else if (g_discarded) {
+        ++g_commitsAfterDiscard;
+    }
+    return 0;
+}
+
+// Keeps the event loop turning for a while from inside a callback, as a long import does.
+void busyMenuCb(int, int, void *, int) {
+    g_inMenuCallback = true;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 150) ProcessSystemEvents();
+    g_inMenuCallback = false;
+}
+
+void plainMenuCb(int, int, void *, int) {}
+
+const CallbackEntry kCallbacks[] = {
+    PanelCallbackEntry("panelCb", panelCb),
+    CtrlCallbackEntry("timerCb", timerCb),
+    CtrlCallbackEntry("ctrlCb", ctrlCb),
+    CtrlCallbackEntry("discardOnPress", discardOnPress),
+    MenuCallbackEntry("busyMenuCb", busyMenuCb),
+    MenuCallbackEntry("plainMenuCb", plainMenuCb),
+};
+
+const char kFixture[] = R"({"panels":[
+ {"id":1,"title":"Top","height":200,"width":300,"controls":[
+   {"id":2,"kind":"timer","callback":"timerCb","interval":0.01},
+   {"id":3,"kind":"string","label":"S"},
+   {"id":4,"kind":"textmsg","label":"T"},
+   {"id":5,"kind":"listbox","callback":"ctrlCb"},
+   {"id":6,"kind":"textbox"}],
+  "menubar":{"menus":[{"id":10,"name":"M","callback":"plainMenuCb","items":[
+   {"id":11,"name":"Busy","callback":"busyMenuCb"},{"id":12,"name":"Plain"}]}]}},
+ {"id":2,"title":"Child","callback":"panelCb","top":30,"left":10,"height":50,"width":80,"controls":[]},
+ {"id":3,"title":"Pop","height":50,"width":80,"controls":[]},
+ {"id":4,"title":"Bad","controls":[{"id":2,"kind":"command","callback":"ctrlCb"},
+   {"id":3,"kind":"command","callback":"no_such_callback"}]},
+ {"id":5,"title":"Bad menu","controls":[{"id":2,"kind":"command","callback":"ctrlCb"}],
+  "menubar":{"menus":[{"id":2,"name":"M","callback":"no_such_callback","items":[{"id":3,"name":"I"}]}]}},
+ {"id":6,"title":"Wrong kind","controls":[{"id":2,"kind":"command","callback":"plainMenuCb"}]},
+ {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
+   {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]}
+]})";
+
+class UiLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = testenv::freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        testenv::writeFile(home_ + "/layer.uir", kFixture);
+        testenv::initLayer();
+        InitRunTime(0, nullptr, kCallbacks, int(sizeof kCallbacks / sizeof kCallbacks[0]));
+        top_ = LoadPanel(0, "layer.uir", 1);
+        ASSERT_GT(top_, 0);
+        bar_ = GetPanelMenuBar(top_);
+        g_events.clear();
+        g_ticks = g_ticksInsideCallback = 0;
+    }
+    int load(int id, int parent = 0) { return LoadPanel(parent, "layer.uir", id); }
+    int visible(int panel) {
+        int v = -1;
+        GetPanelAttribute(panel, ATTR_VISIBLE, &v);
+        return v;
+    }
+    std::string home_;
+    int top_ = 0;
+    int bar_ = 0;
+};
+
+TEST_F(UiLayer, SetActivePanelDeliversGotFocusBeforeItReturns) {
+    int child = load(2, top_);
+    ASSERT_GT(child, 0);
+    DisplayPanel(top_);
+    DisplayPanel(child);
+    g_events.clear();
+    ASSERT_EQ(SetActivePanel(child), 0);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0], EVENT_GOT_FOCUS);
+}
+
+TEST_F(UiLayer, RemovePopupZeroTakesTheLastOneAnyOtherValueTakesThemAll) {
+    int a = load(3), b = load(3), c = load(3);
+    ASSERT_GT(c, 0);
+    for (int p : {a, b, c}) ASSERT_EQ(InstallPopup(p), 0);
+    RemovePopup(0);
+    EXPECT_EQ(visible(c), 0);
+    EXPECT_EQ(visible(b), 1);
+    EXPECT_EQ(visible(a), 1);
+    ASSERT_EQ(InstallPopup(c), 0);
+    RemovePopup(1);
+    for (int p : {a, b, c}) EXPECT_EQ(visible(p), 0) << "pop-up " << p;
+    // A pop-up discarded while installed is gone from the list: removing the next one works.
+    ASSERT_EQ(InstallPopup(a), 0);
+    ASSERT_EQ(InstallPopup(b), 0);
+    DiscardPanel(b);
+    RemovePopup(0);
+    EXPECT_EQ(visible(a), 0);
+    // Installed twice, a pop-up is listed once: removing it leaves the one under it.
+    ASSERT_EQ(InstallPopup(a), 0);
+    ASSERT_EQ(InstallPopup(c), 0);
+    ASSERT_EQ(InstallPopup(c), 0);
+    RemovePopup(0);
+    EXPECT_EQ(visible(c), 0);
+    EXPECT_EQ(visible(a), 1);
+    RemovePopup(0);
+    EXPECT_EQ(visible(a), 0);
+}
+
+TEST_F(UiLayer, TheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
+    ASSERT_EQ(SetCtrlAttribute(top_, 2, ATTR_ENABLED, 1), 0);
+    zplat_test::chooseMenuItem(bar_, 11);
+    EXPECT_EQ(g_ticksInsideCallback, 0);
+
+    int before = g_ticks;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100) ProcessDrawEvents();
+    EXPECT_EQ(g_ticks, before);
+
+    // It does tick from the loop itself.
+    t.restart();
+    while (t.elapsed() < 200 && g_ticks == before) ProcessSystemEvents();
+    EXPECT_GT(g_ticks, before);
+    SetCtrlAttribute(top_, 2, ATTR_ENABLED, 0);
+}
+
+TEST_F(UiLayer, ThousandsOfDrawPumpsCostNextToNothing) {
+    DisplayPanel(top_);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 20000; ++i) ProcessDrawEvents();
+    EXPECT_LT(t.elapsed(), 500);
+}
+
+TEST_F(UiLayer, EveryCp1252ByteRoundTripsThroughLabelsValuesAndNames) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\n' && b != '\r') all.push_back(char(b));
+    char out[1024];
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        std::function<void()> get;
+    };
+    const std::vector<Case> cases = {
+        {"string value", [&] { SetCtrlVal(top_, 3, all.c_str()); }, [&] { GetCtrlVal(top_, 3, out); }},
+        {"string label", [&] { SetCtrlAttribute(top_, 3, ATTR_LABEL_TEXT, all.c_str()); },
+         [&] { GetCtrlAttribute(top_, 3, ATTR_LABEL_TEXT, out); }},
+        {"text message", [&] { SetCtrlVal(top_, 4, all.c_str()); }, [&] { GetCtrlVal(top_, 4, out); }},
+        {"text box", [&] { SetCtrlVal(top_, 6, all.c_str()); }, [&] { GetCtrlVal(top_, 6, out); }},
+        {"list row", [&] { InsertListItem(top_, 5, -1, all.c_str(), all.c_str()); },
+         [&] { GetLabelFromIndex(top_, 5, 0, out); }},
+        {"list value", [] {}, [&] { GetValueFromIndex(top_, 5, 0, out); }},
+        {"menu item name", [&] { SetMenuBarAttribute(bar_, 12, ATTR_ITEM_NAME, all.c_str()); },
+         [&] { GetMenuBarAttribute(bar_, 12, ATTR_ITEM_NAME, out); }},
+        {"panel title", [&] { SetPanelAttribute(top_, ATTR_TITLE, all.c_str()); },
+         [&] { GetPanelAttribute(top_, ATTR_TITLE, out); }},
+    };
+    for (const auto &c : cases) {
+        out[0] = '\0';
+        c.set();
+        c.get();
+        std::string got(out);
+        ASSERT_EQ(got.size(), all.size()) << c.what;
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(static_cast<unsigned char>(got[i]), static_cast<unsigned char>(all[i]))
+                << c.what << ", byte " << i;
+    }
+}
+
+TEST_F(UiLayer, MenuItemIdsAreNeverReused) {
+    std::vector<int> seen = {10, 11, 12};
+    for (int round = 0; round < 3; ++round) {
+        int id = NewMenuItem(bar_, 10, "x", -1, 0, plainMenuCb, nullptr);
+        ASSERT_GT(id, 0);
+        for (int s : seen) EXPECT_NE(id, s);
+        seen.push_back(id);
+        ASSERT_EQ(DiscardMenuItem(bar_, id), 0);
+    }
+}
+
+TEST_F(UiLayer, AnUnknownCallbackFailsTheLoadAndLeavesNoPanelBehind) {
+    auto windows = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() || w->property("zpanel").isValid()) ++n;
+        return n;
+    };
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int before = windows();
+    for (int id : {4, 5, 6}) {
+        SCOPED_TRACE("panel " + std::to_string(id));
+        int h = load(id);
+        EXPECT_LT(h, 0);
+        // Nothing of it answers afterwards under any handle.
+        int good = load(3);
+        ASSERT_GT(good, 0);
+        for (int probe = top_ + 1; probe < good; ++probe) {
+            int v = 0;
+            if (probe == good) continue;
+            EXPECT_NE(GetPanelAttribute(probe, ATTR_VISIBLE, &v), 0) << "handle " << probe;
+        }
+        DiscardPanel(good);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(windows(), before);
+}
+
+// The press runs the callback that discards the panel; the release that follows must not reach
+// the discarded control.
+TEST_F(UiLayer, AControlThatDiscardsItsPanelOnThePressHearsNothingMore) {
+    int p = load(7);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    QPointer<QWidget> button = zui::controlOf(p, 2)->widget();
+    ASSERT_TRUE(button);
+    QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    ASSERT_TRUE(g_discarded);
+    if (button) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+    }
+    EXPECT_EQ(g_commitsAfterDiscard, 0);
+}
+
+}  // namespace
