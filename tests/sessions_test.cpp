@@ -377,6 +377,37 @@ TEST_F(Sessions, TheGraphToolsAreDimmedAndEnabledWithTheirButtons) {
     EXPECT_EQ(mode, VAL_AUTOSCALE);
 }
 
+// Graticule, variation cursors and legend strip are switched off even when their items have
+// just been dimmed, and the Display window is cleared.
+TEST_F(Sessions, TheGraphToolsAreSwitchedOffWhateverDimIs) {
+    const int graph = Fen_graph[Graph];
+    for (int dim : {1, 0}) {
+        AutorisationLegende(0);
+        for (int item : {MENU_AFFICHAGE_RETICULE, MENU_AFFICHAGE_CURSEUR, MENU_AFFICHAGE_LEGENDE})
+            Gestion_affichage(menu, item, 0, 0);
+        int grid = 0, cursors = 0, left = 0;
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_XGRID_VISIBLE, &grid);
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, &cursors);
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_LEFT, &left);
+        ASSERT_NE(grid, 0);
+        ASSERT_GT(cursors, 1);
+        ASSERT_NE(left, 0);
+        SetCtrlVal(Fen_graph[Afficheur], PANEL_AFFICHEUR_VALEUR, "12.34");
+
+        AutorisationLegende(dim);
+
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_XGRID_VISIBLE, &grid);
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, &cursors);
+        GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_LEFT, &left);
+        EXPECT_EQ(grid, 0) << dim;
+        EXPECT_LE(cursors, 1) << dim;
+        EXPECT_EQ(left, 0) << dim;
+        char value[64] = "";
+        GetCtrlVal(Fen_graph[Afficheur], PANEL_AFFICHEUR_VALEUR, value);
+        EXPECT_STREQ(value, "-----") << dim;
+    }
+}
+
 TEST_F(Sessions, RealTimeDataDiscardTheCurveKeyOfTheLegend) {
     const int panel = Fen_graph[Graph];
     std::vector<int *> key = {&InfoGraph.textes_legende[8], &InfoGraph.echantillon_avg, &InfoGraph.textes_legende[9],

@@ -13,7 +13,9 @@
 #include "core/zephirak.h"
 #include "fieldmeter_sim.h"
 #include "files/files.h"
+#include "graph/graph.h"
 #include "instrument/instrument.h"
+#include "instrument/programme_memory.h"
 #include "instrument/realtime_settings.h"
 #include "rs232.h"
 #include "support/app_probe.h"
@@ -331,6 +333,23 @@ TEST_F(ProgrammeMemory, TrimmedLinesAreListedEmptyOrRefused) {
     EXPECT_EQ(probe::dataRow(3), "");
     EXPECT_EQ(probe::dataRow(5), lines[5]);
     EXPECT_EQ(inc, 6);
+}
+
+TEST_F(ProgrammeMemory, AnOpenLegendStripIsClosedFirst) {
+    startMeter();
+    sim.setProgramme(demoProgramme());
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    int left = 0;
+    GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_LEFT, &left);
+    ASSERT_NE(left, 0);
+
+    // Called directly: File > New, which the menu runs first, would close the strip itself.
+    Init_RS232(Mesure.port_com);
+    EXPECT_EQ(Recu_Mem_Programme(), 0);
+
+    GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_LEFT, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(inc, 12);
 }
 
 TEST_F(ProgrammeMemory, APortThatCannotOpenGivesTwelveEmptyRows) {
