@@ -32,6 +32,16 @@ void retire(int *id) {
 }
 
 // AVG solid, MAX dashed, MIN dotted, as the curves are drawn; all end at pixel 99.
+// n swatches in a row at top, every pas pixels from the left 40: made, sized, then coloured.
+void echantillons(int p, int *ids, int n, int top, int pas, int largeur, int couleur) {
+    for (int k = 0; k < n; k++) ids[k] = NewCtrl(p, CTRL_SQUARE_BOX, "", top, 40 + pas * k);
+    for (int k = 0; k < n; k++) {
+        SetCtrlAttribute(p, ids[k], ATTR_HEIGHT, 5);
+        SetCtrlAttribute(p, ids[k], ATTR_WIDTH, largeur);
+    }
+    for (int k = 0; k < n; k++) SetCtrlAttribute(p, ids[k], ATTR_FRAME_COLOR, couleur);
+}
+
 void cle_des_courbes(void) {
     const int p = graphe();
     InfoGraph.echantillon_avg = NewCtrl(p, CTRL_SQUARE_BOX, "", 6, 40);
@@ -41,21 +51,11 @@ void cle_des_courbes(void) {
     InfoGraph.textes_legende[8] = texte(1, 5);
     SetCtrlVal(p, InfoGraph.textes_legende[8], "AVG");
 
-    for (int k = 0; k < 3; k++) InfoGraph.echantillon_max[k] = NewCtrl(p, CTRL_SQUARE_BOX, "", 20, 40 + 21 * k);
-    for (int k = 0; k < 3; k++) {
-        SetCtrlAttribute(p, InfoGraph.echantillon_max[k], ATTR_HEIGHT, 5);
-        SetCtrlAttribute(p, InfoGraph.echantillon_max[k], ATTR_WIDTH, 18);
-    }
-    for (int k = 0; k < 3; k++) SetCtrlAttribute(p, InfoGraph.echantillon_max[k], ATTR_FRAME_COLOR, color[COULEUR_MAX]);
+    echantillons(p, InfoGraph.echantillon_max, 3, 20, 21, 18, color[COULEUR_MAX]);
     InfoGraph.textes_legende[9] = texte(15, 5);
     SetCtrlVal(p, InfoGraph.textes_legende[9], "MAX");
 
-    for (int k = 0; k < 7; k++) InfoGraph.echantillon_min[k] = NewCtrl(p, CTRL_SQUARE_BOX, "", 34, 40 + 9 * k);
-    for (int k = 0; k < 7; k++) {
-        SetCtrlAttribute(p, InfoGraph.echantillon_min[k], ATTR_HEIGHT, 5);
-        SetCtrlAttribute(p, InfoGraph.echantillon_min[k], ATTR_WIDTH, 6);
-    }
-    for (int k = 0; k < 7; k++) SetCtrlAttribute(p, InfoGraph.echantillon_min[k], ATTR_FRAME_COLOR, color[COULEUR_MIN]);
+    echantillons(p, InfoGraph.echantillon_min, 7, 34, 9, 6, color[COULEUR_MIN]);
     InfoGraph.textes_legende[10] = texte(29, 5);
     SetCtrlVal(p, InfoGraph.textes_legende[10], "MIN");
 }
