@@ -17,6 +17,9 @@ int Init_RS232(int port);
 // those of the kind asked for (DONNEES_PGM data log, DONNEES_MAN manual) in the Data list.
 // Returns 0, ERR_TIME_OUT or ERR_POSITION_COMMUTATEUR. At most 3 * NB_ENREGISTREMENTS data-log
 // and NB_ENREGISTREMENTS_MAN manual lines are kept, so that every kept line has its record.
+// ERR_TIME_OUT after three time-outs in a row that got no further into the memory, or after a
+// read that failed (the meter unplugged): the port is then closed and Port_Serie_Ouvert 0, and
+// the rows listed so far stay.
 int Recuperation_Data_Log(int type);
 
 // A Data-list row: "N°", the number in a field of three and a blank, then the line. A number of

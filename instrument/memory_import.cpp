@@ -19,13 +19,18 @@ const int FIN_LIGNE = '\n';
 // and dropped; the dump still runs to its end, so lines of the other kind that follow are kept.
 const int LIGNES_PGM_MAX = 3 * NB_ENREGISTREMENTS;
 const int LIGNES_MAN_MAX = NB_ENREGISTREMENTS_MAN;
-// A meter that never ends its dump, or goes silent again after every restart, must not hold
-// the program: past these bounds the dump ends as at an end line, or as at the third time-out.
+// A meter that never ends its dump must not hold the program: past this many lines the dump
+// ends as at an end line.
 const int LIGNES_DUMP_MAX = 2 * NB_POINTS_MAX;
-const int ATTENTES_DUMP_MAX = 5;
-const int ATTENTES_DE_SUITE_MAX = 3;
-// Reads spent on the rest of an overlong line before it counts as an invalid message.
-const int LECTURES_RESTE_MAX = 10;
+// A time-out restarts the dump from the meter's first line. The dump goes on as long as each
+// restart gets further into the memory than every earlier one; the third time-out in a row
+// without that ends it with the port closed.
+const int ATTENTES_SANS_PROGRES_MAX = 3;
+// Reads spent on the rest of a line that filled the receive buffer. A meter line and its line
+// end fit in two reads; line noise may make a line longer. A line still going after these reads
+// counts as a time-out, so a line that never ends costs about two seconds a restart at 1200
+// baud, and three restarts at most.
+const int LECTURES_RESTE_MAX = 4;
 
 bool contient_er2(const char *octets, int n) {
     for (int i = 0; i + 3 <= n; ++i) {
@@ -36,22 +41,36 @@ bool contient_er2(const char *octets, int n) {
     return false;
 }
 
+enum Lecture {
+    LIGNE,    // a line, or the end line (count at most 1)
+    ATTENTE,  // the time-out ended the read
+    ECHEC,    // the read failed: the meter is unplugged or the line hung up
+};
+
+// How a read ended, from the error it left. A port that is not open fails at once as well; its
+// opening has already reported the error, and the dump ends there as at an end line.
+Lecture issue(int erreur) {
+    if (erreur == RS232_ERR_TIMEOUT) return ATTENTE;
+    if (erreur < 0 && erreur != RS232_ERR_PORT_NOT_OPEN) return ECHEC;
+    return LIGNE;
+}
+
 // One read of the dump. A line that fills the buffer has not ended there: its start is kept and
 // the rest is read away up to the line feed, so that the next read begins a line and one long
-// line is never taken for two. *attente is set when the time-out ended the read.
-int lire_ligne(int port, char *buffer, bool *attente) {
+// line is never taken for two. The window is repainted between those reads.
+int lire_ligne(int port, char *buffer, Lecture *etat) {
     int count = ComRdTerm(port, buffer, TAILLE_RECEPTION, FIN_LIGNE);
-    int erreur = ReturnRS232Err();
-    if (count == TAILLE_RECEPTION && erreur == 0) {
-        char reste[TAILLE_RECEPTION];
-        int n = TAILLE_RECEPTION;
-        for (int lectures = 0; n == TAILLE_RECEPTION && erreur == 0 && lectures < LECTURES_RESTE_MAX; ++lectures) {
-            n = ComRdTerm(port, reste, TAILLE_RECEPTION, FIN_LIGNE);
-            erreur = ReturnRS232Err();
+    *etat = issue(ReturnRS232Err());
+    for (int lectures = 0, n = count; *etat == LIGNE && n == TAILLE_RECEPTION; ++lectures) {
+        if (lectures == LECTURES_RESTE_MAX) {
+            *etat = ATTENTE;
+            break;
         }
-        if (n == TAILLE_RECEPTION && erreur == 0) erreur = RS232_ERR_TIMEOUT;
+        ProcessDrawEvents();
+        char reste[TAILLE_RECEPTION];
+        n = ComRdTerm(port, reste, TAILLE_RECEPTION, FIN_LIGNE);
+        *etat = issue(ReturnRS232Err());
     }
-    *attente = erreur == RS232_ERR_TIMEOUT;
     return count;
 }
 
@@ -111,7 +130,10 @@ int Recuperation_Data_Log(int type) {
     const int port = Mesure.port_com;
     char buffer[TAILLE_RECEPTION];
     int nb_pgm = 0, nb_man = 0;
-    int attentes_de_suite = 0, attentes = 0, lignes = 0;
+    int lignes = 0;
+    // Lines handled since the last "!", and the most any earlier "!" gave.
+    int lignes_essai = 0, meilleur_essai = 0;
+    int attentes_sans_progres = 0;
 
     FlushInQ(port);
     ComWrtByte(port, '!');
@@ -119,14 +141,25 @@ int Recuperation_Data_Log(int type) {
     NombreMesureManuel = 0;
 
     for (;;) {
-        bool attente = false;
-        const int count = lire_ligne(port, buffer, &attente);
+        Lecture etat;
+        const int count = lire_ligne(port, buffer, &etat);
+        if (etat == ECHEC) {
+            // Marked closed, so that the next import opens the port again.
+            CloseCom(port);
+            Port_Serie_Ouvert = 0;
+            return ERR_TIME_OUT;
+        }
         // Tested on every read, a restarted one too: a meter that answers the restart with ER2
         // and then stays silent would otherwise restart for ever, storing "ER2" each time.
         if (contient_er2(buffer, count)) return ERR_POSITION_COMMUTATEUR;
-        if (attente) {
-            ++attentes;
-            if (++attentes_de_suite == ATTENTES_DE_SUITE_MAX || attentes == ATTENTES_DUMP_MAX) {
+        if (etat == ATTENTE) {
+            if (lignes_essai > meilleur_essai) {
+                meilleur_essai = lignes_essai;
+                attentes_sans_progres = 1;
+            } else {
+                ++attentes_sans_progres;
+            }
+            if (attentes_sans_progres == ATTENTES_SANS_PROGRES_MAX) {
                 CloseCom(port);
                 Port_Serie_Ouvert = 0;
                 return ERR_TIME_OUT;
@@ -135,11 +168,12 @@ int Recuperation_Data_Log(int type) {
             CloseCom(port);
             Init_RS232(port);
             ComWrtByte(port, '!');
+            lignes_essai = 0;
             continue;
         }
-        attentes_de_suite = 0;
-        if (count <= 1) return 0;  // the end line, or a read on a port that failed
+        if (count <= 1) return 0;  // the end line, or a read on a port that is not open
         traiter_ligne(buffer, count, type, &nb_pgm, &nb_man);
+        ++lignes_essai;
         if (++lignes == LIGNES_DUMP_MAX) return 0;
     }
 }

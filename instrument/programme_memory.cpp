@@ -35,9 +35,17 @@ int Recu_Mem_Programme(void) {
     for (int i = 0; i < NB_LIGNES; i++) {
         char recu[TAILLE_RECEPTION];
         int count = ComRdTerm(port, recu, TAILLE_RECEPTION, FIN_LIGNE);
-        if (ReturnRS232Err() == RS232_ERR_TIMEOUT) return ERR_TIME_OUT;
+        const int erreur = ReturnRS232Err();
+        if (erreur == RS232_ERR_TIMEOUT) return ERR_TIME_OUT;
+        // The meter unplugged: marked closed, so that the next exchange opens the port again.
+        if (count < 0 && erreur != RS232_ERR_PORT_NOT_OPEN) {
+            CloseCom(port);
+            Port_Serie_Ouvert = 0;
+            return ERR_TIME_OUT;
+        }
 
-        // A failed read (port not open) gives a negative count: nothing to trim, an empty row.
+        // On a port that is not open (its opening has shown error 20) the read gives a negative
+        // count: nothing to trim, an empty row.
         int retire = 0;
         while (retire < count && !debut_de_texte(recu[retire])) retire++;
         if (retire == count - 1) return ERR_TIME_OUT;

@@ -1,7 +1,6 @@
 // One real-time reading: the "?" exchange with the meter, the "&" status at its cadence, the
 // checks of the reply and the Display window. What the reading then does with the value (list,
 // curve, alarms) is in realtime_curve.cpp.
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,13 +78,12 @@ bool etat_du(void) {
     return NombreMesure % 4 == 0;
 }
 
-// Columns 25-32; a field without a number reads 0.
+// Columns 25-32, read as the record lines' values are; a field without a number reads 0.
 double valeur_lue(const char *reponse) {
     char champ_valeur[9];
     std::memcpy(champ_valeur, reponse + 25, 8);
     champ_valeur[8] = '\0';
-    double v = std::strtod(champ_valeur, nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    return ValeurDecimale(champ_valeur);
 }
 
 // 0, or ERR_CHANGEMENT_COMMUTATEUR when the unit left the run's one.

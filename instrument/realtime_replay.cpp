@@ -91,7 +91,7 @@ void TraceSurv(void) {
         pointX[COURBE_TEMPS_REEL][i] = secondes_du_jour(ligne);
         char valeur[16];
         colonnes(ligne, 10, 8, valeur);
-        pointY[COURBE_TEMPS_REEL][i] = std::strtod(valeur, nullptr);
+        pointY[COURBE_TEMPS_REEL][i] = ValeurDecimale(valeur);
 
         // Numbers past 999 take the prefix's blank, so that Save, which drops 6 characters,
         // gives the line back unchanged.

@@ -52,11 +52,38 @@ int deux_chiffres(const char *ligne, int longueur, int colonne) {
     return std::atoi(texte);
 }
 
+void analyse_ligne(const char *ligne, EnregistrementMesure *e) {
+    const int longueur = longueur_ligne(ligne);
+
+    extraire(ligne, longueur, COLONNE_VALEUR, LARGEUR_VALEUR, e->texte_valeur);
+    e->valeur = ValeurDecimale(e->texte_valeur);
+
+    int fin = COLONNE_UNITE;
+    while (fin < longueur && ligne[fin] != ' ') ++fin;
+    const int taille_unite = int(sizeof e->unite) - 1;
+    int n = fin - COLONNE_UNITE;
+    extraire(ligne, longueur, COLONNE_UNITE, n < taille_unite ? n : taille_unite, e->unite);
+
+    e->heures = deux_chiffres(ligne, longueur, COLONNE_HEURES);
+    e->minutes = deux_chiffres(ligne, longueur, COLONNE_MINUTES);
+    e->minutes_jour = e->heures * 60 + e->minutes;
+
+    if (contient(ligne, longueur, "SMOOTH")) e->filtre = FILTRE_SMOOTH;
+    else if (contient(ligne, longueur, "PEAK")) e->filtre = FILTRE_PEAK;
+    else e->filtre = FILTRE_AUCUN;
+}
+
+int borne(int n, int max) {
+    return n < 0 ? 0 : (n > max ? max : n);
+}
+
+}  // namespace
+
 // The value field read as a decimal number: blanks, an optional sign, digits with an optional
 // point and an optional exponent; what follows is ignored. A field without such a number, or
 // with one beyond the range of a double, gives 0.0. Independent of the C locale, which Qt sets
 // from the environment (a French one would want a comma).
-double valeur_numerique(const char *texte) {
+double ValeurDecimale(const char *texte) {
     const char *p = texte;
     while (*p == ' ' || *p == '\t') ++p;
     bool negatif = false;
@@ -83,33 +110,6 @@ double valeur_numerique(const char *texte) {
     if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
     return negatif ? -v : v;
 }
-
-void analyse_ligne(const char *ligne, EnregistrementMesure *e) {
-    const int longueur = longueur_ligne(ligne);
-
-    extraire(ligne, longueur, COLONNE_VALEUR, LARGEUR_VALEUR, e->texte_valeur);
-    e->valeur = valeur_numerique(e->texte_valeur);
-
-    int fin = COLONNE_UNITE;
-    while (fin < longueur && ligne[fin] != ' ') ++fin;
-    const int taille_unite = int(sizeof e->unite) - 1;
-    int n = fin - COLONNE_UNITE;
-    extraire(ligne, longueur, COLONNE_UNITE, n < taille_unite ? n : taille_unite, e->unite);
-
-    e->heures = deux_chiffres(ligne, longueur, COLONNE_HEURES);
-    e->minutes = deux_chiffres(ligne, longueur, COLONNE_MINUTES);
-    e->minutes_jour = e->heures * 60 + e->minutes;
-
-    if (contient(ligne, longueur, "SMOOTH")) e->filtre = FILTRE_SMOOTH;
-    else if (contient(ligne, longueur, "PEAK")) e->filtre = FILTRE_PEAK;
-    else e->filtre = FILTRE_AUCUN;
-}
-
-int borne(int n, int max) {
-    return n < 0 ? 0 : (n > max ? max : n);
-}
-
-}  // namespace
 
 void TraitementDatalog(void) {
     int a = 0, n = 0, x = 0;

@@ -48,6 +48,11 @@ extern EnregistrementMesure TabMAX[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMIN[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMAN[NB_ENREGISTREMENTS_MAN];
 
+// A value field read as a decimal number: blanks, an optional sign, digits with an optional
+// point and an optional exponent; what follows is ignored. 0.0 for a field without such a
+// number ("0x10" reads 0, "inf" and "nan" are no numbers) or with one beyond a double.
+double ValeurDecimale(const char *texte);
+
 // Lines 0 .. NombreMesure - 1 of MeasAuto into TabAVG, TabMAX and TabMIN: every line that holds
 // "AVG" fills the next TabAVG record, "MIN" the next TabMIN record, "MAX" the next TabMAX record
 // (one line may fill several; a line with none of the words fills nothing).

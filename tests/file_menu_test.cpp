@@ -235,6 +235,33 @@ TEST_F(FileMenu, DataLogImportFromASilentMeterLeavesTheWindowsClearedAndTheKindS
     EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no record parsed or shown";
 }
 
+// The meter unplugged in the middle of the dump: error 20, the rows that came stay listed and
+// nothing is parsed or shown as a session; with the meter back a new import shows session 1.
+TEST_F(FileMenu, DataLogImportFromAMeterUnpluggedMidDumpSaysSoAndTheNextImportWorks) {
+    startMeter();
+    std::vector<Record> records(8, Record{1.0, 2.0, 0.5});
+    const std::vector<std::string> memory = sessionLines(9, 0, 1, records, Unit::VoltPerMetre, Filter::None);
+    sim.setMemory(memory);
+    sim.addFault(Fault::hangUpAt('!', 21));
+
+    Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_EQ(probe::dataRows(), 21);
+    EXPECT_EQ(probe::dataRow(20).substr(0, 6), "N\xB0 21 ");
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no session parsed or shown";
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+
+    sim.stop();
+    startMeter();
+    sim.setMemory(memory);
+    zplat_test::clearPopups();
+    Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(probe::dataRows(), 24);
+    EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "session 1 on show";
+}
+
 TEST_F(FileMenu, ManualImportListsTheManualMeasurementsWithTheGraphToolsDimmed) {
     startMeter();
     std::vector<std::string> memory = {

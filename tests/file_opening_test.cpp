@@ -274,6 +274,17 @@ TEST_F(FileOpening, ReplayTakesStartIntervalLabelsAndRows) {
     EXPECT_EQ(point, 0);
 }
 
+// The value columns are read as a decimal number, or as 0 when they hold none.
+TEST_F(FileOpening, ReplayReadsTheValueAsADecimalNumberOnly) {
+    std::vector<std::string> lines = readings(5);
+    const char *fields[] = {"    0x10", "     inf", "     nan", "  -1e999"};
+    for (int i = 0; i < 4; ++i) lines[size_t(i + 1)].replace(10, 8, fields[i]);
+    open("odd.dat", join(lines));
+    EXPECT_EQ(probe::dataRows(), 5);
+    EXPECT_DOUBLE_EQ(pointY[COURBE_TEMPS_REEL][0], 1.0);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(pointY[COURBE_TEMPS_REEL][i], 0.0) << fields[i - 1];
+}
+
 struct UnitCase {
     const char *name;
     const char *firstLineUnit;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -296,14 +297,107 @@ TEST_F(MemoryImport, RestartAfterASilenceInTheMiddleOfTheDump) {
     EXPECT_EQ(selected(), 12);
 }
 
-// A meter that stalls after every restart ends the dump too, not only three silences in a row.
-TEST_F(MemoryImport, MeterThatStallsAfterEveryRestartGivesErrorTwenty) {
-    sim.setMemory(datalog(2));
-    sim.addFault(Fault::silenceFrom('!', 2, -1));
-    EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
-    EXPECT_EQ(sim.commands(), "!!!!!");
-    EXPECT_EQ(NombreMesure, 10);
-    EXPECT_EQ(labels().size(), 10u);
+// A time-out restarts the dump; the dump goes on while each restart gets further into the memory
+// and ends after three time-outs in a row that got no further.
+TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
+    const std::vector<std::string> memory = datalog(2);  // 6 lines
+    struct Case {
+        const char *name;
+        std::vector<Fault> faults;
+        int result;
+        const char *commands;
+        int rows;
+    };
+    // Stalls after line 1 of the first dump, after line 2 of the second, ... five times, then
+    // sends the whole memory.
+    std::vector<Fault> further;
+    for (int k = 0; k < 5; ++k) further.push_back(Fault::silenceFrom('!', k + 1).afterReplies(k));
+    const Case cases[] = {
+        {"stalls at the same line every time", {Fault::silenceFrom('!', 2, -1)}, ERR_TIME_OUT, "!!!", 3 * 2},
+        {"stalls further on every time", further, 0, "!!!!!!", 1 + 2 + 3 + 4 + 5 + 6},
+        {"silent after the first stall", {Fault::silenceFrom('!', 4), Fault::noAnswer('!', -1).afterReplies(1)},
+         ERR_TIME_OUT, "!!!", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearList();
+        sim.clearFaults();
+        sim.clearCommands();
+        sim.setMemory(memory);
+        for (const Fault &f : c.faults) sim.addFault(f);
+        if (Port_Serie_Ouvert == 0) Init_RS232(1);
+        EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), c.result);
+        EXPECT_EQ(sim.commands(), c.commands);
+        EXPECT_EQ(NombreMesure, c.rows);
+        EXPECT_EQ(labels().size(), size_t(c.rows));
+        EXPECT_EQ(Port_Serie_Ouvert, c.result == 0 ? 1 : 0);
+        if (c.result == 0) EXPECT_EQ(labels().back(), row(c.rows, memory.back()));
+    }
+}
+
+// The meter unplugged: its end of the line hangs up. The dump ends at once with error 20 and the
+// port closed, the rows so far stay, and with the meter back the next import opens the port again.
+TEST_F(MemoryImport, UnpluggedMeterEndsTheDumpWithErrorTwentyAndTheNextImportOpensThePortAgain) {
+    const std::vector<std::string> memory = datalog(8);  // 24 lines
+    struct Case {
+        const char *name;
+        bool goneBefore;  // unplugged after an import that left the port open
+        size_t rows;
+    };
+    for (const Case &c : {Case{"in the middle of the dump", false, 21}, Case{"since the last import", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        clearList();
+        sim.setMemory(memory);
+        if (c.goneBefore) {
+            ASSERT_EQ(import(DONNEES_PGM), 0);
+            clearList();
+            sim.stop();
+        } else {
+            sim.addFault(Fault::hangUpAt('!', 21));
+        }
+        ASSERT_EQ(Port_Serie_Ouvert == 1, c.goneBefore);
+        auto t0 = Clock::now();
+        EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
+        EXPECT_LT(secondsSince(t0), 0.45) << "a hang-up is no time-out";
+        EXPECT_EQ(labels().size(), c.rows);
+        EXPECT_EQ(NombreMesure, int(c.rows));
+        EXPECT_EQ(Port_Serie_Ouvert, 0);
+        EXPECT_TRUE(portClosed(1));
+        EXPECT_TRUE(zplat_test::popups().empty()) << "the caller shows the error";
+
+        // The meter back, on a new terminal.
+        sim.stop();
+        ASSERT_TRUE(probe::connectMeter(sim));
+        sim.setMemory(memory);
+        clearList();
+        EXPECT_EQ(import(DONNEES_PGM), 0);
+        EXPECT_EQ(NombreMesure, 24);
+        EXPECT_EQ(Port_Serie_Ouvert, 1);
+    }
+}
+
+// Counts the chances the window had to repaint: a timer only fires while events are processed.
+class RepaintChances : public QObject {
+public:
+    RepaintChances() { timer_.callOnTimeout([this] { ++ticks; }); timer_.start(1); }
+    int ticks = 0;
+
+private:
+    QTimer timer_;
+};
+
+// A line that never ends: the window keeps painting while its rest is read away, and after a
+// few hundred bytes it counts as a time-out, so the dump ends after three restarts.
+TEST_F(MemoryImport, LineThatNeverEndsIsGivenUpAndTheWindowKeepsPainting) {
+    sim.setMemory(datalog(1));
+    sim.addFault(Fault::replace('!', 0, std::string(1 << 20, 'x'), -1));
+    sim.setByteRate(600);  // each 50-byte read takes longer than a screen refresh
+    ASSERT_EQ(Init_RS232(1), 0);
+    RepaintChances chances;
+    EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), ERR_TIME_OUT);
+    EXPECT_EQ(sim.commands(), "!!!");
+    EXPECT_TRUE(labels().empty());
+    EXPECT_GE(chances.ticks, 3 * 3) << "draw events between the reads of each overlong line";
     EXPECT_EQ(Port_Serie_Ouvert, 0);
 }
 

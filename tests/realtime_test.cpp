@@ -449,6 +449,28 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
     }
 }
 
+// The value field is read as the record lines' values are: a decimal number or nothing.
+TEST_F(Realtime, ValueFieldIsReadAsADecimalNumberOnly) {
+    const struct {
+        const char *field;  // columns 25-32
+        double y;
+    } cases[] = {
+        {"    0x10", 0.0}, {"     inf", 0.0}, {"    -inf", 0.0}, {"     nan", 0.0}, {"   1e999", 0.0},
+        {"   -2.50", -2.5}, {" 1.5e+01", 15.0}, {"   12.34", 12.3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        sim.addFault(Fault::replace('?', 0, replyLine("", (std::string(c.field) + "V/m").c_str())));
+        run();
+        EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(pointY[COURBE_TEMPS_REEL][0], c.y);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", c.y);
+        EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), text);
+        stop();
+    }
+}
+
 TEST_F(Realtime, UnitOfTheRunHoldsAndAnUnknownLetterKeepsIt) {
     setValue(1.0, Unit::AmperePerMetre);
     run();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <climits>
@@ -244,6 +245,28 @@ TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {
     EXPECT_EQ(color[2], 42);
     EXPECT_EQ(langue, LANGUE_ITALIEN);
     expectPlacement(-100, -50, 320, 610);
+}
+
+// A placement beyond any screen opens a window the screen can show, and the child windows are
+// tiled inside it; the file itself is left as it was.
+TEST_F(SettingsTest, APlacementBeyondTheScreenIsHeldToIt) {
+    useHome("ini-huge");
+    Settings s;
+    s.set(15, "2147483647").set(16, "-2147483648").set(17, "2147483647").set(18, "2147483647");
+    std::string content = s.text();
+    start(&content);
+
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(testenv::readFile(ini), content);
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    EXPECT_EQ(panelValue(ATTR_HEIGHT), screen.height());
+    EXPECT_EQ(panelValue(ATTR_WIDTH), screen.width());
+    EXPECT_GT(panelValue(ATTR_TOP), 0);
+    EXPECT_LT(panelValue(ATTR_LEFT), 0);
+    int graphWidth = 0;
+    GetPanelAttribute(Fen_graph[Graph], ATTR_WIDTH, &graphWidth);
+    EXPECT_GT(graphWidth, 0);
+    EXPECT_LE(graphWidth, screen.width());
 }
 
 TEST_F(SettingsTest, OverlongTextLinesAreCutAndTheirRestSkipped) {

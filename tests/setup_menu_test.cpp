@@ -352,6 +352,46 @@ TEST_F(ProgrammeMemory, AnOpenLegendStripIsClosedFirst) {
     EXPECT_EQ(inc, 12);
 }
 
+// The meter unplugged (its end of the line hangs up) during the listing or since the last one:
+// error 20, the rows so far kept, the port marked closed, and the next listing opens it again.
+TEST_F(ProgrammeMemory, AnUnpluggedMeterGivesErrorTwentyAndTheNextListingOpensThePortAgain) {
+    struct Case {
+        const char *name;
+        bool goneBefore;
+        int rows;
+    };
+    for (const Case &c : {Case{"during the listing", false, 5}, Case{"since the last listing", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        startMeter();
+        sim.setProgramme(demoProgramme());
+        if (c.goneBefore) {
+            list();
+            ASSERT_EQ(probe::dataRows(), 12);
+            sim.stop();
+        } else {
+            sim.addFault(Fault::hangUpAt('*', 5));
+        }
+        zplat_test::clearPopups();
+
+        list();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+        EXPECT_EQ(probe::dataRows(), c.rows);
+        EXPECT_EQ(inc, c.rows);
+        EXPECT_EQ(Port_Serie_Ouvert, 0);
+
+        sim.stop();
+        startMeter();
+        sim.setProgramme(demoProgramme());
+        zplat_test::clearPopups();
+        list();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(probe::dataRows(), 12);
+        EXPECT_EQ(Port_Serie_Ouvert, 1);
+        sim.stop();
+        probe::releasePort();
+    }
+}
+
 TEST_F(ProgrammeMemory, APortThatCannotOpenGivesTwelveEmptyRows) {
     setenv("ZEPHIRAK_COM1", "/nonexistent/zephirak-tty", 1);
     Mesure.port_com = 1;

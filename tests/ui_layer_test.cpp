@@ -2,14 +2,18 @@
 // timer ticks, the draw-event pump, CP1252 texts, menu item ids and the refusal of a bad panel file.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,7 +96,16 @@ const char kFixture[] = R"({"panels":[
   "menubar":{"menus":[{"id":2,"name":"M","callback":"no_such_callback","items":[{"id":3,"name":"I"}]}]}},
  {"id":6,"title":"Wrong kind","controls":[{"id":2,"kind":"command","callback":"plainMenuCb"}]},
  {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
-   {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]}
+   {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]},
+ {"id":8,"title":"Out of range","top":-1e300,"left":2147483647,"height":1e300,"width":2147483647,"controls":[
+   {"id":2,"kind":"textmsg","top":2147483647,"left":-2147483648,"height":1e300,"width":-5},
+   {"id":3,"kind":"numeric","dataType":"int","value":1e300},
+   {"id":4,"kind":"gauge","value":-1e300},
+   {"id":5,"kind":"timer","interval":1e300,"enabled":true}]},
+ {"id":9,"title":"Progress","height":60,"width":200,"controls":[
+   {"id":2,"kind":"gauge","label":"G"},
+   {"id":4,"kind":"textmsg","value":"0 %","textColor":255},
+   {"id":5,"kind":"command","label":"OK"}]}
 ]})";
 
 class UiLayer : public ::testing::Test {
@@ -256,6 +269,88 @@ TEST_F(UiLayer, AnUnknownCallbackFailsTheLoadAndLeavesNoPanelBehind) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(windows(), before);
+}
+
+// Geometry beyond what a screen can show is held to it, from the panel file and from calls; no
+// value overflows on the way (the sanitizer build checks that).
+TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
+    auto panel = [](int p, int attribute) {
+        int v = 0;
+        GetPanelAttribute(p, attribute, &v);
+        return v;
+    };
+    auto ctrl = [](int p, int c, int attribute) {
+        int v = 0;
+        GetCtrlAttribute(p, c, attribute, &v);
+        return v;
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    int p = load(8);
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(panel(p, ATTR_TOP), -zui::kMaxExtent);
+    EXPECT_EQ(panel(p, ATTR_LEFT), zui::kMaxExtent);
+    EXPECT_EQ(panel(p, ATTR_HEIGHT), std::min(screen.height(), zui::kMaxExtent));
+    EXPECT_EQ(panel(p, ATTR_WIDTH), std::min(screen.width(), zui::kMaxExtent));
+    EXPECT_EQ(ctrl(p, 2, ATTR_TOP), zui::kMaxExtent);
+    EXPECT_EQ(ctrl(p, 2, ATTR_LEFT), -zui::kMaxExtent);
+    EXPECT_EQ(ctrl(p, 2, ATTR_HEIGHT), zui::kMaxExtent);
+    EXPECT_EQ(ctrl(p, 2, ATTR_WIDTH), 0);
+    int value = 0;
+    GetCtrlVal(p, 3, &value);
+    EXPECT_GT(value, 1000000) << "a huge number stays a huge number";
+    DisplayPanel(p);
+
+    int child = load(2, top_);
+    ASSERT_GT(child, 0);
+    for (int target : {top_, child}) {
+        SetPanelPos(target, INT_MIN, INT_MAX);
+        SetPanelAttribute(target, ATTR_HEIGHT, INT_MAX);
+        SetPanelAttribute(target, ATTR_WIDTH, INT_MIN);
+        EXPECT_EQ(panel(target, ATTR_TOP), -zui::kMaxExtent);
+        EXPECT_EQ(panel(target, ATTR_LEFT), zui::kMaxExtent);
+        EXPECT_LE(panel(target, ATTR_HEIGHT), screen.height());
+        EXPECT_EQ(panel(target, ATTR_WIDTH), 0);
+        DisplayPanel(target);
+    }
+    SetCtrlAttribute(top_, 3, ATTR_WIDTH, 1e300);
+    SetCtrlAttribute(top_, 3, ATTR_LEFT, -1e300);
+    EXPECT_EQ(ctrl(top_, 3, ATTR_WIDTH), zui::kMaxExtent);
+    EXPECT_EQ(ctrl(top_, 3, ATTR_LEFT), -zui::kMaxExtent);
+    QApplication::processEvents();
+}
+
+// Discarding a panel frees what loading it took, once the event loop has deleted the widgets
+// it handed back (as it does when the callback that discarded them returns).
+TEST_F(UiLayer, LoadingAndDiscardingAPopUpKeepsNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
+#else
+    auto cycle = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            int p = load(9);
+            ASSERT_GT(p, 0);
+            InstallPopup(p);
+            SetCtrlVal(p, 2, 50);
+            SetCtrlVal(p, 4, "50 %");
+            RemovePopup(1);
+            DiscardPanel(p);
+            // What the event loop does once the callback that discarded the panel returns.
+            QApplication::sendPostedEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    cycle(50);  // caches that fill once
+    const size_t before = heap();
+    const int times = 300;
+    cycle(times);
+    const double perCycle = (double(heap()) - double(before)) / times;
+    // The offscreen platform of the tests keeps half a kilobyte for every window it has shown.
+    EXPECT_LT(perCycle, 3000.0) << "bytes kept by each load and discard";
+#endif
 }
 
 // The press runs the callback that discards the panel; the release that follows must not reach

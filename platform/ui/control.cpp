@@ -1,5 +1,9 @@
 #include <QHash>
+#include <QJsonValue>
 #include <QLabel>
+
+#include <algorithm>
+#include <climits>
 
 #include "cp1252.h"
 #include "ui_internal.h"
@@ -7,9 +11,27 @@
 
 namespace zui {
 
+int saturatedInt(double d) {
+    if (!(d == d)) return 0;
+    if (d >= double(INT_MAX)) return INT_MAX;
+    if (d <= double(INT_MIN)) return INT_MIN;
+    return int(d);
+}
+
+int clampPosition(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
+int clampSize(int v) { return std::clamp(v, 0, kMaxExtent); }
+
+int filePosition(const QJsonValue &v, int fallback) {
+    return clampPosition(v.isDouble() ? saturatedInt(v.toDouble()) : fallback);
+}
+
+int fileSize(const QJsonValue &v, int fallback) {
+    return clampSize(v.isDouble() ? saturatedInt(v.toDouble()) : fallback);
+}
+
 int asInt(const AttrValue &v) {
     if (auto p = std::get_if<int>(&v)) return *p;
-    if (auto p = std::get_if<double>(&v)) return int(*p);
+    if (auto p = std::get_if<double>(&v)) return saturatedInt(*p);
     return std::atoi(std::get<std::string>(v).c_str());
 }
 
@@ -46,12 +68,14 @@ Control *makeControl(const QString &kind, Panel *panel, int id, const QJsonObjec
 Control::Control(Panel *panel, int id) : panel_(panel), id_(id) {}
 
 Control::~Control() {
-    // A callback may discard its own panel from inside the widget's event: delete later, and cut
-    // the widget's signals now, or the rest of that event (the release after a press) would
-    // call back into this control once it is gone.
+    // A callback may discard its own panel from inside the widget's event: delete later, and
+    // silence the widget now, or the rest of that event (the release after a press) would call
+    // back into this control once it is gone. Blocked rather than disconnected: Qt's own
+    // connections (its style-sheet caches listen for destroyed()) must stay, or what they hold
+    // for the widget is never freed.
     if (caption_) { caption_->hide(); caption_->deleteLater(); }
     if (widget_) {
-        QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+        widget_->blockSignals(true);
         widget_->hide();
         widget_->deleteLater();
     }
@@ -83,15 +107,15 @@ void Control::setLabel(const QString &label) {
 }
 
 void Control::setGeometry(int top, int left, int height, int width) {
-    top_ = top;
-    left_ = left;
-    height_ = height;
-    width_ = width;
+    top_ = clampPosition(top);
+    left_ = clampPosition(left);
+    height_ = clampSize(height);
+    width_ = clampSize(width);
     applyGeometry();
 }
 
 void Control::applyGeometry() {
-    if (widget_) widget_->setGeometry(left_, top_, std::max(width_, 0), std::max(height_, 0));
+    if (widget_) widget_->setGeometry(left_, top_, width_, height_);
     if (caption_) {
         caption_->adjustSize();
         caption_->move(left_, top_ - caption_->height() - 1);
@@ -112,10 +136,10 @@ int Control::setAttribute(int attribute, const AttrValue &value) {
     switch (attribute) {
     case ATTR_VISIBLE: visible_ = asInt(value) != 0; applyVisible(); return 0;
     case ATTR_DIMMED: dimmed_ = asInt(value) != 0; applyDimmed(); return 0;
-    case ATTR_LEFT: left_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_TOP: top_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_WIDTH: width_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_HEIGHT: height_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_LEFT: left_ = clampPosition(asInt(value)); applyGeometry(); return 0;
+    case ATTR_TOP: top_ = clampPosition(asInt(value)); applyGeometry(); return 0;
+    case ATTR_WIDTH: width_ = clampSize(asInt(value)); applyGeometry(); return 0;
+    case ATTR_HEIGHT: height_ = clampSize(asInt(value)); applyGeometry(); return 0;
     case ATTR_LABEL_TEXT: setLabel(fromCp(asText(value))); return 0;
     case ATTR_CTRL_VAL: return setValue(value);
     default: return UIE_BAD_ATTRIBUTE;

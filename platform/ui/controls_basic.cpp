@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "cp1252.h"
@@ -248,7 +249,7 @@ public:
         return 0;
     }
     int getValue(AttrValue &v) const override {
-        if (isInt_) v = int(std::lround(spin_->value()));
+        if (isInt_) v = saturatedInt(std::round(spin_->value()));
         else v = spin_->value();
         return 0;
     }
@@ -358,7 +359,7 @@ public:
     bool hasCaption() const override { return true; }
     int setValue(const AttrValue &v) override {
         value_ = asDouble(v);
-        bar_->setValue(int(value_));
+        bar_->setValue(std::clamp(saturatedInt(value_), 0, 100));
         return 0;
     }
     int getValue(AttrValue &v) const override { v = value_; return 0; }
@@ -435,7 +436,7 @@ public:
     }
     void restart() {
         timer_->stop();
-        if (enabled_) timer_->start(std::max(1, int(std::lround(interval_ * 1000.0))));
+        if (enabled_) timer_->start(std::max(1, saturatedInt(std::round(interval_ * 1000.0))));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "cp1252.h"
@@ -16,6 +17,14 @@
 namespace zui {
 
 static const int TITLE_HEIGHT = 18;
+
+// No panel is made larger than the screens can show: a window of thousands of pixels a side
+// takes seconds to lay out and paint, and shows nothing more.
+static QSize screenExtent() {
+    QSize extent(kMaxExtent, kMaxExtent);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) extent = extent.boundedTo(screen->virtualSize());
+    return extent;
+}
 
 class TitleBar : public QWidget {
 public:
@@ -119,10 +128,11 @@ void Panel::buildFrame() {
 
 void Panel::configure(const QJsonObject &spec) {
     title_ = spec.value("title").toString();
-    if (spec.contains("top")) top_ = spec.value("top").toInt();
-    if (spec.contains("left")) left_ = spec.value("left").toInt();
-    if (spec.contains("height")) height_ = spec.value("height").toInt();
-    if (spec.contains("width")) width_ = spec.value("width").toInt();
+    top_ = filePosition(spec.value("top"), top_);
+    left_ = filePosition(spec.value("left"), left_);
+    height_ = fileSize(spec.value("height"), height_);
+    width_ = fileSize(spec.value("width"), width_);
+    keepOnScreen();
     auto colour = [&](const char *key, int fallback) {
         QJsonValue v = spec.value(key);
         if (v.isDouble()) return v.toInt();
@@ -172,11 +182,18 @@ void Panel::applyGeometry() {
 }
 
 void Panel::setGeometry(int top, int left, int height, int width) {
-    top_ = top;
-    left_ = left;
-    height_ = height;
-    width_ = width;
+    top_ = clampPosition(top);
+    left_ = clampPosition(left);
+    height_ = clampSize(height);
+    width_ = clampSize(width);
+    keepOnScreen();
     applyGeometry();
+}
+
+void Panel::keepOnScreen() {
+    const QSize extent = screenExtent();
+    height_ = std::min(height_, extent.height());
+    width_ = std::min(width_, extent.width());
 }
 
 void Panel::userResized(int height, int width) {
@@ -297,10 +314,10 @@ int Panel::setAttribute(int attribute, const AttrValue &value) {
         }
         if (!isChild()) frame_->setWindowTitle(title_);
         return 0;
-    case ATTR_TOP: top_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_LEFT: left_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_HEIGHT: height_ = asInt(value); applyGeometry(); return 0;
-    case ATTR_WIDTH: width_ = asInt(value); applyGeometry(); return 0;
+    case ATTR_TOP: top_ = clampPosition(asInt(value)); applyGeometry(); return 0;
+    case ATTR_LEFT: left_ = clampPosition(asInt(value)); applyGeometry(); return 0;
+    case ATTR_HEIGHT: height_ = clampSize(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
+    case ATTR_WIDTH: width_ = clampSize(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
     case ATTR_VISIBLE: asInt(value) ? display() : hide(); return 0;
     case ATTR_BACKCOLOR: backColour_ = asInt(value); applyColours(); return 0;
     case ATTR_TITLEBAR_COLOR: titleBarColour_ = asInt(value); applyColours(); return 0;

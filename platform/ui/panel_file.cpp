@@ -68,8 +68,8 @@ int buildControls(Panel *p, const QJsonObject &spec) {
         Control *ctl = makeControl(c.value("kind").toString(), p, id, c);
         if (!ctl) return UIE_BAD_FILE;
         p->addControl(ctl);
-        ctl->setGeometry(c.value("top").toInt(), c.value("left").toInt(), c.value("height").toInt(20),
-                         c.value("width").toInt(80));
+        ctl->setGeometry(filePosition(c.value("top"), 0), filePosition(c.value("left"), 0),
+                         fileSize(c.value("height"), 20), fileSize(c.value("width"), 80));
         ctl->configure(c);
         if (c.contains("label")) ctl->setLabel(c.value("label").toString());
         if (c.contains("value")) {
@@ -78,7 +78,7 @@ int buildControls(Panel *p, const QJsonObject &spec) {
             else if (v.isBool()) ctl->setValue(int(v.toBool()));
             else if (v.isDouble()) {
                 double d = v.toDouble();
-                if (d == double(int(d))) ctl->setValue(int(d));
+                if (d == double(saturatedInt(d))) ctl->setValue(saturatedInt(d));
                 else ctl->setValue(d);
             }
         }

@@ -28,6 +28,20 @@ namespace zui {
 
 using AttrValue = std::variant<int, double, std::string>;
 
+// A double as the nearest int: out-of-range values saturate and NaN gives 0 (a plain cast of
+// such a double is undefined).
+int saturatedInt(double d);
+
+// Geometry is kept within what a screen can show, so that no sum of positions and sizes made
+// from it overflows: positions within -kMaxExtent..kMaxExtent, sizes 0..kMaxExtent.
+constexpr int kMaxExtent = 16384;
+int clampPosition(int v);
+int clampSize(int v);
+// A panel-file number (any JSON number) as a position or a size, clamped the same way;
+// `fallback` when the value is not a number.
+int filePosition(const QJsonValue &v, int fallback);
+int fileSize(const QJsonValue &v, int fallback);
+
 int asInt(const AttrValue &v);
 double asDouble(const AttrValue &v);
 std::string asText(const AttrValue &v);
@@ -174,6 +188,7 @@ public:
 
 private:
     void applyGeometry();
+    void keepOnScreen();
     void applyColours();
     void buildFrame();
 

@@ -88,8 +88,10 @@ std::string noiseBytes(std::size_t n, std::uint32_t seed = 1);
 // the next `times` replies to its command (-1: every reply from now on) and is then dropped.
 // line -1 hits every line but the end line of a dump. The text of a "?" line includes its lead
 // byte and ends before the EOT; a "&" line is the 70 bytes and has no line end.
+// A fault with `after` set lets that many replies to its command go by untouched first.
 //   no answer to one request / ever:   noAnswer(c) / noAnswer(c, -1)
 //   dump (or programme) stops at line k and stays silent:   silenceFrom(c, k)
+//   the meter is unplugged after line k:   hangUpAt(c, k)
 struct Fault {
     enum Type {
         NoAnswer,      // nothing at all is sent
@@ -98,6 +100,8 @@ struct Fault {
         Cut,           // line's text is cut to `length` bytes (its line end is kept)
         Lengthen,      // line's text is padded with '-' to `length` bytes
         InsertBefore,  // `bytes` are sent before the line
+        HangUpAt,      // lines before `line` are sent; once the program has read them the
+                       // simulator closes its side of the terminal, which hangs up
     };
     char command = '!';
     Type type = NoAnswer;
@@ -105,6 +109,7 @@ struct Fault {
     int length = 0;
     std::string bytes;
     int times = 1;
+    int after = 0;
 
     static Fault noAnswer(char command, int times = 1);
     static Fault silenceFrom(char command, int line, int times = 1);
@@ -115,6 +120,11 @@ struct Fault {
                        int times = 1);
     static Fault cut(char command, int line, int length, int times = 1);
     static Fault lengthen(char command, int line, int length, int times = 1);
+    static Fault hangUpAt(char command, int line);
+    Fault &afterReplies(int n) {
+        after = n;
+        return *this;
+    }
 };
 
 // ---- the simulator ----------------------------------------------------------------------------
@@ -128,8 +138,10 @@ public:
     Simulator &operator=(const Simulator &) = delete;
 
     // Opens the pseudo-terminal and serves it from a background thread. False, with a reason
-    // in *error, when the terminal cannot be made.
+    // in *error, when the terminal cannot be made. After a hang-up, stop() then start() puts
+    // the meter back on a new terminal (a new path()).
     bool start(std::string *error = nullptr);
+    // Closes the terminal: a program that still has it open sees the line hang up.
     void stop();
     bool running() const;
     // The terminal the program opens (e.g. ZEPHIRAK_COM1=path); empty before start().

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,12 @@ Fault Fault::lengthen(char command, int line, int length, int times) {
     return f;
 }
 
+Fault Fault::hangUpAt(char command, int line) {
+    Fault f = silenceFrom(command, line, 1);
+    f.type = HangUpAt;
+    return f;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -97,7 +104,7 @@ void applyFault(const Fault &f, char command, std::vector<Line> &lines) {
         lines.clear();
         return;
     }
-    if (f.type == Fault::SilenceFrom) {
+    if (f.type == Fault::SilenceFrom || f.type == Fault::HangUpAt) {
         if (f.line >= 0 && static_cast<size_t>(f.line) < lines.size())
             lines.resize(static_cast<size_t>(f.line));
         return;
@@ -125,7 +132,8 @@ void applyFault(const Fault &f, char command, std::vector<Line> &lines) {
             break;
         case Fault::InsertBefore: t = f.bytes + t; break;
         case Fault::NoAnswer:
-        case Fault::SilenceFrom: break;
+        case Fault::SilenceFrom:
+        case Fault::HangUpAt: break;
         }
     }
 }
@@ -183,7 +191,7 @@ struct Simulator::Impl {
         return lines;
     }
 
-    std::string answer(char command) {
+    std::string answer(char command, bool *hangUp) {
         std::lock_guard<std::mutex> lock(m);
         commands += command;
         std::vector<Line> lines = reply(command);
@@ -192,6 +200,12 @@ struct Simulator::Impl {
                 ++it;
                 continue;
             }
+            if (it->after > 0) {
+                --it->after;
+                ++it;
+                continue;
+            }
+            if (it->type == Fault::HangUpAt) *hangUp = true;
             applyFault(*it, command, lines);
             if (it->times > 0 && --it->times == 0)
                 it = faults.erase(it);
@@ -210,13 +224,32 @@ struct Simulator::Impl {
         path.clear();
     }
 
+    // Waits (at most a few seconds) until the program has read all that was sent, then closes
+    // both sides held here: the program's end of the terminal hangs up.
+    void hangUp() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the terminal passes it on
+        const auto limit = Clock::now() + std::chrono::seconds(3);
+        int waiting = 0;
+        while (Clock::now() < limit && ioctl(slaveHold, FIONREAD, &waiting) == 0 && waiting > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int *fd : {&master, &slaveHold}) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+
     void serve() {
         std::string out;
         size_t pos = 0;
         bool xoff = false;
+        bool hangUpWhenSent = false;
         Clock::time_point due = Clock::now();
         char buf[256];
         while (!quit.load()) {
+            if (hangUpWhenSent && pos >= out.size()) {
+                hangUp();
+                return;
+            }
             double rate;
             {
                 std::lock_guard<std::mutex> lock(m);
@@ -256,7 +289,8 @@ struct Simulator::Impl {
                         xoff = false;
                     } else if (isCommand(c)) {
                         // The meter drops what it was sending and answers the new command.
-                        out = answer(c);
+                        hangUpWhenSent = false;
+                        out = answer(c, &hangUpWhenSent);
                         pos = 0;
                         due = Clock::now();
                     }
