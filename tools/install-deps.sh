@@ -3,6 +3,10 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
       libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core locales libreoffice-calc-nogui)
+# --fuzz: clang and its libFuzzer and sanitizer runtimes as well, for tools/fuzz.sh.
+if [ "${1:-}" = "--fuzz" ]; then
+  pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -163,6 +163,11 @@ public:
     void addFault(const Fault &fault);
     void clearFaults();
 
+    // Raw replies: the next commands of this kind are answered with these bytes as they stand,
+    // one string each, the last one for every later command too; no fault applies to them. An
+    // empty list goes back to the replies made from the state above.
+    void setRawReplies(char command, std::vector<std::string> replies);
+
     // Output pacing in bytes per second; 0 (the default) sends as fast as the terminal takes it.
     void setByteRate(double bytesPerSecond);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -158,6 +159,7 @@ struct Simulator::Impl {
     Reading reading;
     Status status;
     std::vector<Fault> faults;
+    std::map<char, std::vector<std::string>> raw;
     double byteRate = 0.0;
     std::string commands;
 
@@ -194,6 +196,12 @@ struct Simulator::Impl {
     std::string answer(char command, bool *hangUp) {
         std::lock_guard<std::mutex> lock(m);
         commands += command;
+        auto r = raw.find(command);
+        if (r != raw.end() && !r->second.empty()) {
+            std::string bytes = r->second.front();
+            if (r->second.size() > 1) r->second.erase(r->second.begin());
+            return bytes;
+        }
         std::vector<Line> lines = reply(command);
         for (auto it = faults.begin(); it != faults.end();) {
             if (it->command != command) {
@@ -440,6 +448,11 @@ void Simulator::addFault(const Fault &fault) {
 void Simulator::clearFaults() {
     std::lock_guard<std::mutex> lock(d->m);
     d->faults.clear();
+}
+
+void Simulator::setRawReplies(char command, std::vector<std::string> replies) {
+    std::lock_guard<std::mutex> lock(d->m);
+    d->raw[command] = std::move(replies);
 }
 
 void Simulator::setByteRate(double bytesPerSecond) {

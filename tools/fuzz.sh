@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each in turn.
+#   tools/fuzz.sh [SECONDS] [TARGET ...]
+# SECONDS per target (default 60); targets: packed_file text_file meter_replies settings_file
+# panel_file (default all). New inputs go to build-fuzz/corpus/TARGET, inputs that crash to
+# build-fuzz/crashes/. A crash fixed is kept as a regression input in fuzz/reproducers/TARGET.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(packed_file text_file meter_replies settings_file panel_file)
+
+tools/install-deps.sh --fuzz
+cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEPHIRAK_FUZZ=ON \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+for t in "${targets[@]}"; do
+  mkdir -p "build-fuzz/corpus/$t" build-fuzz/crashes
+  dict=()
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  # Qt keeps caches for the whole run, which the leak checker would take for leaks.
+  "build-fuzz/fuzz_$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" ${dict[@]+"${dict[@]}"} \
+    -max_total_time="$seconds" -timeout=30 -detect_leaks=0 -rss_limit_mb=4096 \
+    -artifact_prefix="build-fuzz/crashes/$t-"
+done
