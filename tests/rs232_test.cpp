@@ -251,6 +251,46 @@ TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     EXPECT_EQ(0, err);
 }
 
+// The meter unplugged in the middle of a reply: its end of the terminal hangs up. Every read and
+// write fails at once with an I/O error, never a time-out, so the caller can tell it from both.
+TEST_F(Rs232Test, AHungUpLineFailsEveryCallAtOnceWithAnIoError) {
+    sim.setMemory(demoMemory());
+    sim.addFault(Fault::hangUpAt('!', 3));
+    send('!');
+    for (int i = 0; i < 3; ++i) {
+        int err;
+        EXPECT_FALSE(readTerm('\n', &err).empty());
+        EXPECT_EQ(0, err);
+    }
+    char buf[80];
+    struct Call {
+        const char *name;
+        int (*run)(char *buf);
+    };
+    const Call calls[] = {
+        {"ComRdTerm", [](char *b) { return ComRdTerm(1, b, 50, 10); }},
+        {"ComRd", [](char *b) { return ComRd(1, b, 70); }},
+        {"ComWrtByte", [](char *) { return ComWrtByte(1, '!'); }},
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.name);
+        auto t0 = Clock::now();
+        EXPECT_EQ(RS232_ERR_IO, c.run(buf));
+        EXPECT_EQ(RS232_ERR_IO, ReturnRS232Err());
+        EXPECT_LT(secondsSince(t0), 0.3) << "no time-out on a line that is gone";
+    }
+    // Closing the dead port works, and a port opened on the meter's new terminal reads again.
+    EXPECT_EQ(0, CloseCom(1));
+    sim.stop();
+    ASSERT_TRUE(sim.start());
+    setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    send('?');
+    int err;
+    EXPECT_FALSE(readTerm(4, &err).empty());
+    EXPECT_EQ(0, err);
+}
+
 TEST_F(Rs232Test, OpeningAnOpenPortLeavesItUsable) {
     ASSERT_EQ(0, openAsTheProgramDoes(1));
     send('?');

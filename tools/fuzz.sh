@@ -17,12 +17,14 @@ cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -
 cmake --build build-fuzz -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
+# Qt keeps caches for the whole run, which the leak checker would take for leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" build-fuzz/crashes
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
-  # Qt keeps caches for the whole run, which the leak checker would take for leaks.
   "build-fuzz/fuzz_$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" ${dict[@]+"${dict[@]}"} \
-    -max_total_time="$seconds" -timeout=30 -detect_leaks=0 -rss_limit_mb=4096 \
+    -max_total_time="$seconds" -timeout=30 -detect_leaks=0 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/crashes/$t-"
 done

@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "core/core.h"
 #include "support/test_env.h"
 #include "testing.h"
 
@@ -23,20 +21,14 @@ const std::string &start() {
     }
     home = testenv::freshHome("fuzz");
     testenv::copyRuntimeFiles(home);
-    zplat_test::setRunReturnsAtOnce(true);
-    zplat_test::setResponderActive(true);
-    zplat_test::setDelayScale(0);
-    char arg0[] = "zephirak";
-    char *argv[] = {arg0, nullptr};
-    zephirak_main(1, argv);
+    testenv::runProgram();
     settle();
     return home;
 }
 
 std::string put(const char *name, const uint8_t *data, size_t size) {
     const std::string path = start() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
+    testenv::writeFile(path, std::string(reinterpret_cast<const char *>(data), size));
     return path;
 }
 

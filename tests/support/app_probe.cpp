@@ -26,16 +26,7 @@ std::string prepareHome(const char *name) {
     return home;
 }
 
-int runProgram() {
-    zplat_test::setRunReturnsAtOnce(true);
-    zplat_test::setResponderActive(true);
-    zplat_test::setDelayScale(0);
-    zplat_test::clearPopups();
-    zplat_test::clearQueues();
-    char arg0[] = "zephirak";
-    char *argv[] = {arg0, nullptr};
-    return zephirak_main(1, argv);
-}
+int runProgram() { return testenv::runProgram(); }
 
 std::vector<int> errorBoxes() {
     std::vector<int> codes;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/callback_table.h"
+#include "core/core.h"
 #include "testing.h"
 #include "userint.h"
 
@@ -57,6 +58,17 @@ void initLayer() {
     zplat_test::setDelayScale(0);
     zplat_test::clearPopups();
     zplat_test::clearQueues();
+}
+
+int runProgram() {
+    zplat_test::setRunReturnsAtOnce(true);
+    zplat_test::setResponderActive(true);
+    zplat_test::setDelayScale(0);
+    zplat_test::clearPopups();
+    zplat_test::clearQueues();
+    char arg0[] = "zephirak";
+    char *argv[] = {arg0, nullptr};
+    return zephirak_main(1, argv);
 }
 
 }  // namespace testenv

@@ -14,4 +14,7 @@ void writeFile(const std::string &path, const std::string &bytes);
 bool exists(const std::string &path);
 // Registers the program's callbacks, turns the pop-up responder on and Delay off.
 void initLayer();
+// Starts the program in the directory ZEPHIRAK_HOME names, up to its event loop (which returns
+// at once), with the pop-up responder on and Delay off. Returns zephirak_main's result.
+int runProgram();
 }  // namespace testenv
