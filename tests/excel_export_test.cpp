@@ -438,7 +438,9 @@ TEST_F(ExcelExport, FourThousandRowsWithinTensOfMilliseconds) {
     std::printf("4000-row export: %.1f ms\n", ms);
     RecordProperty("export_ms", int(ms));
     // Tens of milliseconds on an idle machine; the bound leaves room for a busy one.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(ms, 500.0);
+#endif
     Grid g = readSheet(work + "/Zep01.xls");
     ASSERT_EQ(g.size(), size_t(NB_POINTS_MAX + 1));
     EXPECT_EQ(g[4000], (std::vector<std::string>{"4000", q("01:06:39"), "399.9", q("PEAK"), q("V/m")}));

@@ -247,8 +247,8 @@ TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {
     expectPlacement(-100, -50, 320, 610);
 }
 
-// A placement beyond any screen opens a window the screen can show, and the child windows are
-// tiled inside it; the file itself is left as it was.
+// A placement beyond any screen opens a window no larger than the screen with a strip of it on
+// the screen, and the child windows are tiled inside it; the file itself is left as it was.
 TEST_F(SettingsTest, APlacementBeyondTheScreenIsHeldToIt) {
     useHome("ini-huge");
     Settings s;
@@ -258,11 +258,12 @@ TEST_F(SettingsTest, APlacementBeyondTheScreenIsHeldToIt) {
 
     EXPECT_TRUE(zplat_test::popups().empty());
     EXPECT_EQ(testenv::readFile(ini), content);
-    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(panelValue(ATTR_HEIGHT), screen.height());
     EXPECT_EQ(panelValue(ATTR_WIDTH), screen.width());
-    EXPECT_GT(panelValue(ATTR_TOP), 0);
-    EXPECT_LT(panelValue(ATTR_LEFT), 0);
+    // A strip of the window stays on the screen: its top from below, its right from the left.
+    EXPECT_EQ(panelValue(ATTR_TOP), screen.bottom() - 40);
+    EXPECT_EQ(panelValue(ATTR_LEFT), screen.left() - screen.width() + 40);
     int graphWidth = 0;
     GetPanelAttribute(Fen_graph[Graph], ATTR_WIDTH, &graphWidth);
     EXPECT_GT(graphWidth, 0);

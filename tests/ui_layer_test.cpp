@@ -284,13 +284,25 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
         GetCtrlAttribute(p, c, attribute, &v);
         return v;
     };
-    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    // A window no larger than the screens, with a strip of itself on them.
+    auto expectOnScreen = [&](int p) {
+        const int top = panel(p, ATTR_TOP), left = panel(p, ATTR_LEFT);
+        const int height = panel(p, ATTR_HEIGHT), width = panel(p, ATTR_WIDTH);
+        EXPECT_LE(height, screen.height());
+        EXPECT_LE(width, screen.width());
+        EXPECT_LE(top, screen.bottom() - 39);
+        EXPECT_GE(top + height, screen.top() + 40);
+        EXPECT_LE(left, screen.right() - 39);
+        EXPECT_GE(left + width, screen.left() + 40);
+    };
     int p = load(8);
     ASSERT_GT(p, 0);
-    EXPECT_EQ(panel(p, ATTR_TOP), -zui::kMaxExtent);
-    EXPECT_EQ(panel(p, ATTR_LEFT), zui::kMaxExtent);
-    EXPECT_EQ(panel(p, ATTR_HEIGHT), std::min(screen.height(), zui::kMaxExtent));
-    EXPECT_EQ(panel(p, ATTR_WIDTH), std::min(screen.width(), zui::kMaxExtent));
+    expectOnScreen(p);
+    EXPECT_EQ(panel(p, ATTR_HEIGHT), screen.height());
+    EXPECT_EQ(panel(p, ATTR_WIDTH), screen.width());
+    EXPECT_EQ(panel(p, ATTR_TOP), screen.top() - screen.height() + 40);
+    EXPECT_EQ(panel(p, ATTR_LEFT), screen.right() - 40);
     EXPECT_EQ(ctrl(p, 2, ATTR_TOP), zui::kMaxExtent);
     EXPECT_EQ(ctrl(p, 2, ATTR_LEFT), -zui::kMaxExtent);
     EXPECT_EQ(ctrl(p, 2, ATTR_HEIGHT), zui::kMaxExtent);
@@ -300,18 +312,21 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
     EXPECT_GT(value, 1000000) << "a huge number stays a huge number";
     DisplayPanel(p);
 
+    SetPanelPos(top_, INT_MIN, INT_MAX);
+    SetPanelAttribute(top_, ATTR_HEIGHT, INT_MAX);
+    SetPanelAttribute(top_, ATTR_WIDTH, INT_MIN);
+    expectOnScreen(top_);
+    EXPECT_EQ(panel(top_, ATTR_WIDTH), 0);
+    DisplayPanel(top_);
+    // A child window lies in its parent's client area: only held to the common bounds.
     int child = load(2, top_);
     ASSERT_GT(child, 0);
-    for (int target : {top_, child}) {
-        SetPanelPos(target, INT_MIN, INT_MAX);
-        SetPanelAttribute(target, ATTR_HEIGHT, INT_MAX);
-        SetPanelAttribute(target, ATTR_WIDTH, INT_MIN);
-        EXPECT_EQ(panel(target, ATTR_TOP), -zui::kMaxExtent);
-        EXPECT_EQ(panel(target, ATTR_LEFT), zui::kMaxExtent);
-        EXPECT_LE(panel(target, ATTR_HEIGHT), screen.height());
-        EXPECT_EQ(panel(target, ATTR_WIDTH), 0);
-        DisplayPanel(target);
-    }
+    SetPanelPos(child, INT_MIN, INT_MAX);
+    SetPanelAttribute(child, ATTR_HEIGHT, INT_MAX);
+    EXPECT_EQ(panel(child, ATTR_TOP), -zui::kMaxExtent);
+    EXPECT_EQ(panel(child, ATTR_LEFT), zui::kMaxExtent);
+    EXPECT_EQ(panel(child, ATTR_HEIGHT), std::min(screen.height(), zui::kMaxExtent));
+    DisplayPanel(child);
     SetCtrlAttribute(top_, 3, ATTR_WIDTH, 1e300);
     SetCtrlAttribute(top_, 3, ATTR_LEFT, -1e300);
     EXPECT_EQ(ctrl(top_, 3, ATTR_WIDTH), zui::kMaxExtent);

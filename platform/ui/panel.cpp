@@ -18,12 +18,10 @@ namespace zui {
 
 static const int TITLE_HEIGHT = 18;
 
-// No panel is made larger than the screens can show: a window of thousands of pixels a side
-// takes seconds to lay out and paint, and shows nothing more.
-static QSize screenExtent() {
-    QSize extent(kMaxExtent, kMaxExtent);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) extent = extent.boundedTo(screen->virtualSize());
-    return extent;
+// What the screens show, as one rectangle.
+static QRect desktop() {
+    if (QScreen *screen = QGuiApplication::primaryScreen()) return screen->virtualGeometry();
+    return QRect(0, 0, kMaxExtent, kMaxExtent);
 }
 
 class TitleBar : public QWidget {
@@ -190,10 +188,17 @@ void Panel::setGeometry(int top, int left, int height, int width) {
     applyGeometry();
 }
 
+// No panel is made larger than the screens: a window of thousands of pixels a side takes seconds
+// to lay out and paint, and shows nothing more. A window keeps a strip of itself on the screens,
+// so that it can be seen and taken back; where else it lies is the settings' business.
 void Panel::keepOnScreen() {
-    const QSize extent = screenExtent();
-    height_ = std::min(height_, extent.height());
-    width_ = std::min(width_, extent.width());
+    const QRect area = desktop();
+    height_ = std::min(height_, std::min(area.height(), kMaxExtent));
+    width_ = std::min(width_, std::min(area.width(), kMaxExtent));
+    if (parent_) return;
+    const int strip = 40;
+    top_ = std::clamp(top_, area.top() - height_ + strip, std::max(area.top(), area.bottom() - strip));
+    left_ = std::clamp(left_, area.left() - width_ + strip, std::max(area.left(), area.right() - strip));
 }
 
 void Panel::userResized(int height, int width) {
@@ -314,8 +319,8 @@ int Panel::setAttribute(int attribute, const AttrValue &value) {
         }
         if (!isChild()) frame_->setWindowTitle(title_);
         return 0;
-    case ATTR_TOP: top_ = clampPosition(asInt(value)); applyGeometry(); return 0;
-    case ATTR_LEFT: left_ = clampPosition(asInt(value)); applyGeometry(); return 0;
+    case ATTR_TOP: top_ = clampPosition(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
+    case ATTR_LEFT: left_ = clampPosition(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
     case ATTR_HEIGHT: height_ = clampSize(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
     case ATTR_WIDTH: width_ = clampSize(asInt(value)); keepOnScreen(); applyGeometry(); return 0;
     case ATTR_VISIBLE: asInt(value) ? display() : hide(); return 0;
