@@ -52,31 +52,6 @@ int deux_chiffres(const char *ligne, int longueur, int colonne) {
     return std::atoi(texte);
 }
 
-void analyse_ligne(const char *ligne, EnregistrementMesure *e) {
-    const int longueur = longueur_ligne(ligne);
-
-    extraire(ligne, longueur, COLONNE_VALEUR, LARGEUR_VALEUR, e->texte_valeur);
-    e->valeur = ValeurDecimale(e->texte_valeur);
-
-    int fin = COLONNE_UNITE;
-    while (fin < longueur && ligne[fin] != ' ') ++fin;
-    const int taille_unite = int(sizeof e->unite) - 1;
-    int n = fin - COLONNE_UNITE;
-    extraire(ligne, longueur, COLONNE_UNITE, n < taille_unite ? n : taille_unite, e->unite);
-
-    e->heures = deux_chiffres(ligne, longueur, COLONNE_HEURES);
-    e->minutes = deux_chiffres(ligne, longueur, COLONNE_MINUTES);
-    e->minutes_jour = e->heures * 60 + e->minutes;
-
-    if (contient(ligne, longueur, "SMOOTH")) e->filtre = FILTRE_SMOOTH;
-    else if (contient(ligne, longueur, "PEAK")) e->filtre = FILTRE_PEAK;
-    else e->filtre = FILTRE_AUCUN;
-}
-
-int borne(int n, int max) {
-    return n < 0 ? 0 : (n > max ? max : n);
-}
-
 }  // namespace
 
 // The value field read as a decimal number: blanks, an optional sign, digits with an optional
@@ -110,6 +85,35 @@ double ValeurDecimale(const char *texte) {
     if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
     return negatif ? -v : v;
 }
+
+namespace {
+
+void analyse_ligne(const char *ligne, EnregistrementMesure *e) {
+    const int longueur = longueur_ligne(ligne);
+
+    extraire(ligne, longueur, COLONNE_VALEUR, LARGEUR_VALEUR, e->texte_valeur);
+    e->valeur = ValeurDecimale(e->texte_valeur);
+
+    int fin = COLONNE_UNITE;
+    while (fin < longueur && ligne[fin] != ' ') ++fin;
+    const int taille_unite = int(sizeof e->unite) - 1;
+    int n = fin - COLONNE_UNITE;
+    extraire(ligne, longueur, COLONNE_UNITE, n < taille_unite ? n : taille_unite, e->unite);
+
+    e->heures = deux_chiffres(ligne, longueur, COLONNE_HEURES);
+    e->minutes = deux_chiffres(ligne, longueur, COLONNE_MINUTES);
+    e->minutes_jour = e->heures * 60 + e->minutes;
+
+    if (contient(ligne, longueur, "SMOOTH")) e->filtre = FILTRE_SMOOTH;
+    else if (contient(ligne, longueur, "PEAK")) e->filtre = FILTRE_PEAK;
+    else e->filtre = FILTRE_AUCUN;
+}
+
+int borne(int n, int max) {
+    return n < 0 ? 0 : (n > max ? max : n);
+}
+
+}  // namespace
 
 void TraitementDatalog(void) {
     int a = 0, n = 0, x = 0;
