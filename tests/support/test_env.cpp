@@ -72,3 +72,11 @@ int runProgram() {
 }
 
 }  // namespace testenv
+
+// In a sanitizer build every report fails the test or fuzz input that made it, and what system
+// libraries keep for the life of the process is no leak of the program's. The tests' own
+// environment cannot carry these: the discovered tests get only their first variable.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
