@@ -24,7 +24,7 @@ std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 QString fileFilter(const char *typeList) {
     QString t = fromCp(typeList).trimmed();
     if (t.isEmpty()) return QString();
-    return QString("%1 (%2);;All files (*)").arg(t, QString(t).replace(';', ' '));
+    return QString("%1 (%2);;%3").arg(t, QString(t).replace(';', ' '), QFileDialog::tr("All Files (*)"));
 }
 
 }  // namespace
