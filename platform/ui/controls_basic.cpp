@@ -315,7 +315,8 @@ public:
         return Control::setAttribute(a, v);
     }
     int getAttribute(int a, AttrValue &v) const override {
-        if (a == ATTR_FRAME_COLOR) { v = box_->colour; return 0; }
+        // The colour drawn: a box's fill, a frame's line.
+        if (a == ATTR_FRAME_COLOR) { v = box_->filled ? box_->colour : box_->frameColour; return 0; }
         return Control::getAttribute(a, v);
     }
 
