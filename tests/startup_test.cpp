@@ -60,7 +60,8 @@ class LaterPanelMissing : public ::testing::TestWithParam<int> {};
 TEST_P(LaterPanelMissing, EndsWithTheFatalBoxAndLeavesNoWindow) {
     const std::string name = "without-panel-" + std::to_string(GetParam());
     std::string home = probe::prepareHome(name.c_str());
-    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(testenv::readFile(home + "/ZEPHIRAK.UIR"))).object();
+    const std::string file = testenv::readFile(home + "/ZEPHIRAK.UIR");
+    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(file)).object();
     QJsonArray kept;
     for (const auto &panel : root.value("panels").toArray())
         if (panel.toObject().value("id").toInt() != GetParam()) kept.append(panel);

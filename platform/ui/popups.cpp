@@ -51,12 +51,16 @@ int widthForTitle(const QString &title) {
     return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }
 
-// Adds to a box's layout a strut as wide as its title needs.
-void fitTitle(QWidget &box, QLayout *layout, const QString &title) {
-    auto *strut = new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) grid->addItem(strut, grid->rowCount(), 0, 1, -1);
-    else if (layout) layout->addItem(strut);
-    else box.setMinimumWidth(strut->sizeHint().width());
+// Makes a box as wide as its title needs. A message box sizes itself from its grid layout,
+// which therefore gets a strut of that width across its columns.
+void fitTitle(QWidget &box, const QString &title) {
+    const int width = widthForTitle(title);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        auto *strut = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->addItem(strut, grid->rowCount(), 0, 1, -1);
+    } else {
+        box.setMinimumWidth(width);
+    }
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ int MessagePopup(const char *title, const char *message) {
     box.setWindowTitle(shownTitle(title));
     box.setText(fromCp(message));
     box.setStandardButtons(QMessageBox::Ok);
-    fitTitle(box, box.layout(), box.windowTitle());
+    fitTitle(box, box.windowTitle());
     box.exec();
     return 1;
 }
@@ -102,7 +106,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     QDialog dlg(dialogParent());
     dlg.setWindowTitle(shownTitle(title));
     auto *lay = new QVBoxLayout(&dlg);
-    fitTitle(dlg, lay, dlg.windowTitle());
+    fitTitle(dlg, dlg.windowTitle());
     auto *msg = new QLabel(fromCp(message));
     lay->addWidget(msg);
     QLineEdit *edit = nullptr;
