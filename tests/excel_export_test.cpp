@@ -109,7 +109,7 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(probe::startProgram("excel"), 0);
-        char dir[300];
+        char dir[MAX_PATHNAME_LEN];
         GetProjectDir(dir);
         home = dir;
         work = home + "/work";
@@ -176,7 +176,7 @@ TEST_F(ExcelExport, RunStartsExcelOnTheTemplateAndTheDialogKeepsItsStateBetweenO
     EXPECT_TRUE(zsheet_test::applicationVisible());
     EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
     EXPECT_NE(ExcelWorkbookHandle, 0);
-    char cwd[300];
+    char cwd[MAX_PATHNAME_LEN];
     GetDir(cwd);
     EXPECT_EQ(std::string(cwd), home);
 

@@ -74,7 +74,7 @@ protected:
         Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
     }
     void open(const std::string &path) {
-        char p[260];
+        char p[MAX_PATHNAME_LEN];
         std::snprintf(p, sizeof p, "%s", path.c_str());
         ouverture_fichier(p);
     }
@@ -239,13 +239,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"WindowsLineEnds", " x y\r\n\r\nFIN\r\nafter\r\n", LECTURE_COMPLETE, 2, " x y", ""},
         ReadCase{"FinWithoutLineEnd", "a\nFIN", LECTURE_COMPLETE, 1, "a", "a"},
         ReadCase{"FinMustBeTheWholeLine", "fin\nFIN \n FIN\nFIN\n", LECTURE_COMPLETE, 3, "fin", " FIN"},
+        // What Save writes for a row "FIN": data, whose text is "FIN".
+        ReadCase{"FinAndAZeroByteIsData", std::string("a\nFIN\0\nFIN\n", 11), LECTURE_COMPLETE, 2, "a", "FIN"},
         ReadCase{"OverlongLineIsCut", std::string(200, 'x') + "\r\nb\nFIN\n", LECTURE_COMPLETE, 2,
                  std::string(59, 'x'), "b"},
         ReadCase{"LineOf59AndCarriageReturn", std::string(59, 'y') + "\r\nFIN\n", LECTURE_COMPLETE, 1,
                  std::string(59, 'y'), std::string(59, 'y')},
-        ReadCase{"Lines3999", manyLines(3999, "FIN\n"), LECTURE_COMPLETE, 3999, "L0", "L3998"},
-        ReadCase{"Lines4000ThenFin", manyLines(4000, "FIN\n"), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
-        ReadCase{"Lines5000", manyLines(5000, ""), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
+        // The store holds the 4001 rows of a run of 4000 intervals; one line more is too long.
+        ReadCase{"Lines4000ThenFin", manyLines(4000, "FIN\n"), LECTURE_COMPLETE, 4000, "L0", "L3999"},
+        ReadCase{"Lines4001ThenFin", manyLines(4001, "FIN\r\n"), LECTURE_COMPLETE, 4001, "L0", "L4000"},
+        ReadCase{"Lines4001NoFin", manyLines(4001, ""), LECTURE_SANS_FIN, 4001, "L0", "L4000"},
+        ReadCase{"Lines4002ThenFin", manyLines(4002, "FIN\n"), LECTURE_TROP_LONGUE, 4001, "L0", "L4000"},
+        ReadCase{"Lines5000", manyLines(5000, ""), LECTURE_TROP_LONGUE, 4001, "L0", "L4000"},
         ReadCase{"MissingFile", "", LECTURE_IMPOSSIBLE, 0, "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -255,7 +260,7 @@ TEST(TextReaderJunk, BinaryBytesNeitherOverrunNorHang) {
     NombreMesure = 0;
     EXPECT_EQ(lecture_fichier_texte((home + "/j.dat").c_str()), LECTURE_SANS_FIN);
     EXPECT_GT(NombreMesure, 0);
-    EXPECT_LE(NombreMesure, NB_POINTS_MAX);
+    EXPECT_LE(NombreMesure, NB_LIGNES_FICHIER);
     for (int i = 0; i < NombreMesure; ++i) ASSERT_LT(strnlen(MeasAuto[i], LONGUEUR_LIGNE), size_t(LONGUEUR_LIGNE));
 }
 

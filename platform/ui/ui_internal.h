@@ -279,9 +279,14 @@ Panel *owningChildPanel(QWidget *w);
 // Activates a child panel: raises it and sends EVENT_GOT_FOCUS to its callback.
 void activateChild(Panel *p);
 
+// Ends the event loop once no callback runs any more, when QuitUserInterface asked for it.
+void endLoopIfAsked();
+
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
-    ~CallbackScope() { --callbackDepth(); }
+    ~CallbackScope() {
+        if (--callbackDepth() == 0) endLoopIfAsked();
+    }
 };
 
 }  // namespace zui
