@@ -135,7 +135,10 @@ QString projectDir() {
 
 QWidget *dialogParent() {
     QWidget *best = QApplication::activeWindow();
-    if (best) return best;
+    // A hidden window is no parent: it may be a pop-up just removed, or the window of a panel
+    // just discarded, whose deletion would take the dialog with it while it is shown.
+    if (best && best->isVisible()) return best;
+    best = nullptr;
     for (auto &kv : rt().panels) {
         Panel *p = kv.second.get();
         if (!p->isChild() && p->frame() && p->frame()->isVisible()) best = p->frame();
