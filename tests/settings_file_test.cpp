@@ -117,6 +117,25 @@ TEST_F(SettingsTest, FirstStartWritesTheDefaultsAndTheNextStartReadsThem) {
     expectPlacement(25, 5, 350, 580);
 }
 
+// A program folder with a long path keeps its settings in its own file, and the next start reads
+// them with no error.
+TEST_F(SettingsTest, ALongProgramFolderKeepsItsSettings) {
+    useHome("ini-long-folder");
+    home += "/" + std::string(120, 'p') + "/" + std::string(120, 'q');
+    ini = home + "/zephirak.ini";
+    std::filesystem::create_directories(home);
+    testenv::copyRuntimeFiles(home);
+    setenv("ZEPHIRAK_HOME", home.c_str(), 1);
+    ASSERT_GT(ini.size(), 300u);
+    start(nullptr);
+    expectDefaultsAndError0();
+
+    zplat_test::clearPopups();
+    start(nullptr);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(std::string(rep_ini), ini);
+}
+
 TEST_F(SettingsTest, AGoodFileSetsPortMarkDirectoryColoursLanguagePlacementAndRecentFiles) {
     useHome("ini-good");
     Settings s;
