@@ -54,6 +54,7 @@ int zephirak_main(int argc, char *argv[]) {
     Fen_princ[PANEL_EXCEL] = LoadPanel(0, PANEL_FILE, PANEL_EXCEL);
     if (Fen_princ[PANEL_EXCEL] < 1) return arret_fatal();
 
+    // rep_ini holds the longest directory and the name: the settings never go to another file.
     GetProjectDir(directory);
     std::snprintf(rep_ini, sizeof rep_ini, "%s/zephirak.ini", directory);
 

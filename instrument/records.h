@@ -46,7 +46,8 @@ typedef struct {
 extern EnregistrementMesure TabAVG[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMAX[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMIN[NB_ENREGISTREMENTS];
-extern EnregistrementMesure TabMAN[NB_ENREGISTREMENTS_MAN];
+// One manual record per line a file can hold, so that every listed row has its value.
+extern EnregistrementMesure TabMAN[NB_LIGNES_FICHIER];
 
 // Lines 0 .. NombreMesure - 1 of MeasAuto into TabAVG, TabMAX and TabMIN: every line that holds
 // "AVG" fills the next TabAVG record, "MIN" the next TabMIN record, "MAX" the next TabMAX record

@@ -55,8 +55,9 @@ struct HelpCall {
 const std::vector<HelpCall> &helpCalls();
 const std::vector<std::string> &launchedUrls();
 void clearHelpAndBrowser();
-// The file the help window shows (CP1252, "" before the first SystemHelp), the heading of the
-// section that holds its text cursor (UTF-8, as the help file has it), whether it is on show.
+// The file the help window shows (its path's bytes, "" before the first SystemHelp), the heading
+// of the section that holds its text cursor (UTF-8, as the help file has it), whether it is on
+// show.
 std::string helpWindowFile();
 std::string helpWindowSection();
 bool helpWindowVisible();

@@ -8,7 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
+
+#include "../utility.h"
 
 namespace zsheet {
 
@@ -489,18 +490,36 @@ QByteArray WorkbookFile::sheetXml() const {
     return out;
 }
 
+// The bytes an in-memory package source holds after zip_close.
+static bool sourceBytes(zip_source_t *src, QByteArray *out) {
+    if (zip_source_open(src) != 0) return false;
+    bool ok = zip_source_seek(src, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(src) : -1;
+    ok = size >= 0 && zip_source_seek(src, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(qsizetype(size));
+        ok = zip_source_read(src, out->data(), zip_uint64_t(size)) == size;
+    }
+    zip_source_close(src);
+    return ok;
+}
+
 bool WorkbookFile::save(const std::string &path, std::string *error) const {
     if (parts_.empty()) {
         *error = "nothing to save";
         return false;
     }
     const QByteArray sheet = sheetXml();
-    const std::string tmp = path + ".saving-" + std::to_string(getpid());
-    std::remove(tmp.c_str());
-
-    int zerr = 0;
-    zip_t *za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    // The package is made in memory, then written whole by the layer's file replacement.
+    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!memory) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    zip_source_keep(memory);
+    zip_t *za = zip_open_from_source(memory, ZIP_TRUNCATE, nullptr);
     if (!za) {
+        zip_source_free(memory);
         *error = "cannot write " + path;
         return false;
     }
@@ -517,21 +536,29 @@ bool WorkbookFile::save(const std::string &path, std::string *error) const {
         }
         zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
     }
+    if (ok && zip_close(za) != 0) ok = false;
+    if (!ok) zip_discard(za);
+    QByteArray package;
+    ok = ok && sourceBytes(memory, &package);
+    zip_source_free(memory);
     if (!ok) {
-        zip_discard(za);
-        std::remove(tmp.c_str());
         *error = "cannot write " + path;
         return false;
     }
-    if (zip_close(za) != 0) {
-        zip_discard(za);
-        std::remove(tmp.c_str());
+
+    ReplaceFile file;
+    FILE *f = BeginReplaceFile(path.c_str(), &file);
+    if (!f) {
         *error = "cannot write " + path;
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        *error = "cannot replace " + path;
+    if (std::fwrite(package.constData(), 1, size_t(package.size()), f) != size_t(package.size())) {
+        CancelReplaceFile(&file);
+        *error = "cannot write " + path;
+        return false;
+    }
+    if (EndReplaceFile(&file) != 0) {
+        *error = "cannot write " + path;
         return false;
     }
     return true;

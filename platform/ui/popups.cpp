@@ -20,12 +20,21 @@
 #include "ui_internal.h"
 #include "../testing.h"
 #include "../userint.h"
+#include "../utility.h"
 
 using namespace zui;
 
 namespace {
 
 std::string str(const char *s) { return s ? std::string(s) : std::string(); }
+
+// A chosen path goes to the application as the file system's bytes; one that does not fit a path
+// buffer is refused rather than cut into the name of another file.
+int pathOut(char *pathName, const std::string &path, int result) {
+    if (path.size() >= MAX_PATHNAME_LEN) return VAL_PATH_TOO_LONG;
+    if (pathName) copyOut(pathName, path, MAX_PATHNAME_LEN);
+    return result;
+}
 
 QString fileFilter(const char *typeList) {
     QString t = fromCp(typeList).trimmed();
@@ -156,13 +165,13 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0 && pathName) copyOut(pathName, path, 260);
+        if (result > 0) result = pathOut(pathName, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
     }
     CallbackScope scope;
-    QString dir = fromCp(defaultDirectory);
+    QString dir = fromPath(defaultDirectory);
     if (dir.isEmpty()) dir = QDir::currentPath();
     QFileDialog dlg(dialogParent(), fromCp(title), dir, fileFilter(fileTypeList));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -176,8 +185,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
     QString chosen = dlg.selectedFiles().first();
-    if (pathName) copyOut(pathName, toCp(chosen), 260);
-    return QFileInfo::exists(chosen) ? 1 : 2;
+    return pathOut(pathName, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
 }
 
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
@@ -189,17 +197,16 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0 && pathName) copyOut(pathName, path, 300);
+        if (result > 0) result = pathOut(pathName, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
     }
     CallbackScope scope;
-    QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromCp(defaultDirectory),
+    QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromPath(defaultDirectory),
                                                     QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return 0;
-    if (pathName) copyOut(pathName, toCp(dir), 300);
-    return 1;
+    return pathOut(pathName, toPath(dir), 1);
 }
 
 static bool g_waitCursor = false;

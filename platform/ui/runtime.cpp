@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <clocale>
@@ -33,6 +34,8 @@ struct Runtime {
     bool drawing = false;
     bool quitting = false;
     int quitCode = 0;
+    bool looping = false;   // RunUserInterface's loop is running
+    bool endAsked = false;  // QuitUserInterface came and the loop has not been told yet
     std::vector<int> popupStack;
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
@@ -127,14 +130,17 @@ const CallbackBinding *findCallback(const QString &name) {
 }
 
 QString projectDir() {
-    char dir[1024];
+    char dir[MAX_PATHNAME_LEN];
     GetProjectDir(dir);
-    return fromCp(dir);
+    return fromPath(dir);
 }
 
 QWidget *dialogParent() {
     QWidget *best = QApplication::activeWindow();
-    if (best) return best;
+    // A hidden window is no parent: it may be a pop-up just removed, or the window of a panel
+    // just discarded, whose deletion would take the dialog with it while it is shown.
+    if (best && best->isVisible()) return best;
+    best = nullptr;
     for (auto &kv : rt().panels) {
         Panel *p = kv.second.get();
         if (!p->isChild() && p->frame() && p->frame()->isVisible()) best = p->frame();
@@ -143,6 +149,13 @@ QWidget *dialogParent() {
 }
 
 int &callbackDepth() { return rt().depth; }
+
+void endLoopIfAsked() {
+    Runtime &r = rt();
+    if (!r.endAsked || r.depth > 0 || !r.looping) return;
+    r.endAsked = false;
+    QApplication::exit(r.quitCode);
+}
 bool inDrawEvents() { return rt().drawing; }
 
 void pumpNonInput(int milliseconds) {
@@ -229,15 +242,25 @@ int RunUserInterface(void) {
     if (!r.app) return -1;
     if (zplat_test::g_runAtOnce) return 0;
     r.quitting = false;
+    r.endAsked = false;
+    r.looping = true;
     int code = r.app->exec();
+    r.looping = false;
+    r.endAsked = false;
     return r.quitting ? r.quitCode : code;
 }
 
+// The loop ends once the callback that asks returns: what the callback still shows after the
+// call (the box that the spreadsheet link shows as it closes) must be seen and answered, and
+// Qt's exit would close every dialog opened from then on at once.
 int QuitUserInterface(int returnCode) {
     Runtime &r = rt();
     r.quitting = true;
     r.quitCode = returnCode;
-    if (r.app) QApplication::exit(returnCode);
+    if (!r.app) return 0;
+    r.endAsked = true;
+    // Called from outside any callback: from the loop, once the caller has returned to it.
+    if (r.depth == 0) QTimer::singleShot(0, [] { endLoopIfAsked(); });
     return 0;
 }
 

@@ -294,9 +294,14 @@ void activateChild(Panel *p);
 // A close request from the window system for the panel's window.
 void requestClose(int handle);
 
+// Ends the event loop once no callback runs any more, when QuitUserInterface asked for it.
+void endLoopIfAsked();
+
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
-    ~CallbackScope() { --callbackDepth(); }
+    ~CallbackScope() {
+        if (--callbackDepth() == 0) endLoopIfAsked();
+    }
 };
 
 }  // namespace zui
