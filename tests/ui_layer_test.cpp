@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
@@ -92,7 +93,8 @@ const char kFixture[] = R"({"panels":[
   "menubar":{"menus":[{"id":2,"name":"M","callback":"no_such_callback","items":[{"id":3,"name":"I"}]}]}},
  {"id":6,"title":"Wrong kind","controls":[{"id":2,"kind":"command","callback":"plainMenuCb"}]},
  {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
-   {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]}
+   {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]},
+ {"id":8,"title":"Window","callback":"panelCb","height":60,"width":100,"controls":[]}
 ]})";
 
 class UiLayer : public ::testing::Test {
@@ -277,6 +279,30 @@ TEST_F(UiLayer, AControlThatDiscardsItsPanelOnThePressHearsNothingMore) {
         QApplication::sendEvent(button, &release);
     }
     EXPECT_EQ(g_commitsAfterDiscard, 0);
+}
+
+// The window of a discarded panel waits for its deferred delete; what the window system still
+// sends it meanwhile (a move, a resize, a close) must reach no panel.
+TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
+    int p = load(8);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    QPointer<QWidget> window = zui::panelOf(p)->frame();
+    QPointer<QWidget> client = zui::panelOf(p)->client();
+    g_events.clear();
+    ASSERT_EQ(DiscardPanel(p), 0);
+    ASSERT_TRUE(window && client);
+
+    QMoveEvent move(QPoint(40, 40), QPoint(0, 0));
+    QApplication::sendEvent(window, &move);
+    QResizeEvent resize(QSize(120, 90), QSize(100, 60));
+    QApplication::sendEvent(client, &resize);
+    QCloseEvent close;
+    QApplication::sendEvent(window, &close);
+    EXPECT_TRUE(g_events.empty());
+
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 }  // namespace

@@ -36,17 +36,20 @@ protected:
     }
 };
 
+// The frame widgets outlive their panel until their deferred delete, and the window system may
+// still deliver a move or a resize to them then: they reach the panel through its handle.
 class ClientArea : public QWidget {
 public:
-    ClientArea(Panel *p, QWidget *parent) : QWidget(parent), panel_(p) { setAutoFillBackground(true); }
+    ClientArea(int panel, QWidget *parent) : QWidget(parent), panel_(panel) { setAutoFillBackground(true); }
 
 protected:
     void resizeEvent(QResizeEvent *) override {
-        if (!panel_->isChild()) panel_->userResized(height(), width());
+        Panel *p = panelOf(panel_);
+        if (p && !p->isChild()) p->userResized(height(), width());
     }
 
 private:
-    Panel *panel_;
+    int panel_;
 };
 
 // The outer widget of a child panel: title bar over the client area, inside a thin border.
@@ -60,18 +63,20 @@ public:
 
 class TopWindow : public QWidget {
 public:
-    explicit TopWindow(Panel *p) : QWidget(nullptr), panel_(p) {}
+    explicit TopWindow(int panel) : QWidget(nullptr), panel_(panel) {}
 
 protected:
     void closeEvent(QCloseEvent *e) override {
         // The application handles no close event; the window stays until it quits.
         e->ignore();
-        panel_->fire(EVENT_CLOSE);
+        if (Panel *p = panelOf(panel_)) p->fire(EVENT_CLOSE);
     }
-    void moveEvent(QMoveEvent *) override { panel_->userMoved(y(), x()); }
+    void moveEvent(QMoveEvent *) override {
+        if (Panel *p = panelOf(panel_)) p->userMoved(y(), x());
+    }
 
 private:
-    Panel *panel_;
+    int panel_;
 };
 
 Panel::Panel(int handle, int resourceId, Panel *parent)
@@ -99,17 +104,17 @@ void Panel::buildFrame() {
         layout_->setSpacing(0);
         titleBar_ = new TitleBar(f);
         layout_->addWidget(titleBar_);
-        client_ = new ClientArea(this, f);
+        client_ = new ClientArea(handle_, f);
         layout_->addWidget(client_, 1);
         f->hide();
     } else {
-        auto *w = new TopWindow(this);
+        auto *w = new TopWindow(handle_);
         w->setProperty("zpanel", handle_);
         frame_ = w;
         layout_ = new QVBoxLayout(w);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(0);
-        client_ = new ClientArea(this, w);
+        client_ = new ClientArea(handle_, w);
         layout_->addWidget(client_, 1);
     }
     client_->setProperty("zpanel", handle_);
