@@ -1,6 +1,7 @@
 // Test hooks of the run-time layer: a responder that answers the blocking pop-ups and records
 // what they showed, a settable clock and a fast Delay. Texts are CP1252 bytes.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct PopupRecord {
     std::string message;
     std::vector<std::string> buttons;
     int answer = 0;
+    std::string state;  // what the state probe returned as the pop-up was shown
 };
 
 // When active, blocking pop-ups never wait: they take the next queued answer, else a default
@@ -24,6 +26,9 @@ void queuePath(int result, const std::string &path); // FileSelectPopup / DirSel
 void queueColour(int colour);
 bool takeColour(int *colour);
 const std::vector<PopupRecord> &popups();
+// Called as each blocking pop-up is shown, before it is answered: a test notes what the program
+// looked like at that moment (e.g. whether a run was still going). An empty function removes it.
+void setPopupStateProbe(std::function<std::string()> probe);
 void clearPopups();
 void clearQueues();
 
