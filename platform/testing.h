@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "callbacks.h"
+
 namespace zplat_test {
 
 struct PopupRecord {
@@ -42,6 +44,11 @@ void setDelayScale(double scale);
 void setRunReturnsAtOnce(bool on);
 // The item ids of a menu, in the order shown.
 std::vector<int> menuItems(int menuBar, int menu);
+// The callbacks in place: a panel's, a control's, and the one that serves a menu-bar item or menu
+// (its own, else that of the menu holding it). nullptr when there is none.
+PanelCallbackPtr panelCallback(int panel);
+CtrlCallbackPtr ctrlCallback(int panel, int control);
+MenuCallbackPtr menuCallback(int menuBar, int id);
 // Sends a user event to a panel or control as the widgets would (focus, right double click, size).
 int sendPanelEvent(int panel, int event);
 // Resizes a top-level panel's window as the user would (the panel hears EVENT_PANEL_SIZE).
