@@ -10,6 +10,8 @@ namespace {
 
 // The help file of each language, by LANGUE_*; Help opens the copy "zephirak.hlp".
 const char *const help_files[NB_LANGUES] = {"Zepfr.hhh", "Zepgb.hhh", "Zepal.hhh", "Zepes.hhh", "Zepit.hhh"};
+// The same languages for the texts of the standard dialogs (file choice, colours, buttons).
+const char *const dialog_languages[NB_LANGUES] = {"fr", "en", "de", "es", "it"};
 
 void copy_help_file(void) {
     char dir[300];
@@ -49,6 +51,8 @@ void Gestion_options(int menuBar, int menuItem, void *callbackData, int panel) {
         SetMenuBarAttribute(menu, MENU_OPTIONS_FRANCAIS + langue, ATTR_CHECKED, 0);
         langue = menuItem - MENU_OPTIONS_FRANCAIS;
         SetMenuBarAttribute(menu, MENU_OPTIONS_FRANCAIS + langue, ATTR_CHECKED, 1);
+        // Without the system's translations the standard dialogs stay in English: nothing to report.
+        SetDialogLanguage(dialog_languages[langue]);
         changement_langue();
         copy_help_file();
         SetWaitCursor(0);

@@ -178,6 +178,10 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
                    int allowMakeDirectory, char *pathName);
 int SetWaitCursor(int on);
 int SetMouseCursor(int style);
+// The language of the layer's own dialog texts (file and colour dialogs, standard buttons), by
+// its two-letter code ("fr", "de", ...); "en" or "" leaves them in English. Returns 0, or a
+// negative error when the system has no translation for it (the texts then stay in English).
+int SetDialogLanguage(const char *language);
 
 // ---- pictures, clipboard, printing ----------------------------------------------------------
 struct Rect { int top, left, height, width; };

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
+
+#include <QVariant>
 
 #include "core/core.h"
 #include "core/zephirak.h"
@@ -9,6 +12,7 @@
 #include "scrollbar.h"
 #include "support/app_probe.h"
 #include "testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 namespace {
@@ -22,6 +26,17 @@ Geometry geometryOf(int panel) {
     GetPanelAttribute(panel, ATTR_HEIGHT, &g[2]);
     GetPanelAttribute(panel, ATTR_WIDTH, &g[3]);
     return g;
+}
+
+// The child windows of the main window, from the bottom of the pile to its top.
+std::vector<int> stackingOrder() {
+    std::vector<int> order;
+    for (QObject *o : zui::panelOf(Fen_princ[PANEL_PRINC])->client()->children()) {
+        QVariant handle = o->property("zpanel");
+        for (int i : {Data, Afficheur, Graph})
+            if (handle.isValid() && handle.toInt() == Fen_graph[i]) order.push_back(handle.toInt());
+    }
+    return order;
 }
 
 class ChildWindows : public ::testing::Test {
@@ -61,13 +76,26 @@ TEST_F(ChildWindows, TileSplitsTheMainWindow) {
     EXPECT_EQ(barTop, 109);
 }
 
-TEST_F(ChildWindows, CascadeStepsByTwentyWithTheActiveWindowOnTop) {
-    SetActivePanel(win(Graph));
+TEST_F(ChildWindows, CascadeStepsByTwentyWithTheGraphWindowOnTop) {
+    for (int active : {Data, Afficheur, Graph}) {
+        SCOPED_TRACE(active);
+        zplat_test::chooseMenuItem(menu, Fen_menu[active]);
+        Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
+        EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 290}));
+        EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{90, 25, 175, 290}));
+        EXPECT_EQ(geometryOf(win(Graph)), (Geometry{110, 45, 175, 290}));
+        // Shown in window order, whichever of them is active; the active one stays active.
+        EXPECT_EQ(stackingOrder(), (std::vector<int>{win(Data), win(Afficheur), win(Graph)}));
+        EXPECT_EQ(fen_activ, active);
+    }
+}
+
+// The Window-menu entry of a window that is not active brings it forward.
+TEST_F(ChildWindows, WindowEntryBringsItsWindowOnTop) {
+    zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
     Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
-    EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 290}));
-    EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{90, 25, 175, 290}));
-    EXPECT_EQ(geometryOf(win(Graph)), (Geometry{110, 45, 175, 290}));
-    EXPECT_EQ(fen_activ, Graph);
+    zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
+    EXPECT_EQ(stackingOrder().back(), win(Data));
 }
 
 TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {

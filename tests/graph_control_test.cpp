@@ -171,23 +171,31 @@ TEST_F(GraphTest, AxisScalingReadsBackTheRangeOnShow) {
     EXPECT_EQ(lo, 0.0);
     EXPECT_EQ(hi, 300.0);
 
+    // The left axis rounds out to round numbers with room on both sides: no curve, not even a
+    // flat stretch at the lowest or highest value, lies on the frame.
     struct Case {
         std::vector<double> y;
         double lo, hi;
     } cases[] = {
-        {{2.0, 7.5, 3.0}, 2.0, 8.0},
-        {{-12.0, 130.0}, -50.0, 150.0},
-        {{5.0, 5.0}, 4.0, 6.0},  // a flat curve still gets a span around it
+        {{2.0, 7.5, 3.0}, 1.0, 8.0},
+        {{-12.0, 130.0}, -20.0, 140.0},
+        {{0.5, 0.8, 1.2}, 0.4, 1.3},
+        {{1.0, 1.0, 1.0, 0.2, 1.0}, 0.1, 1.1},  // flat at its highest
+        {{5.0, 5.0}, 4.5, 5.5},                 // a flat run
+        {{0.0, 0.0, 0.0}, -1.0, 1.0},
     };
     for (const Case &c : cases) {
         DeleteGraphPlot(panel, GRAPH, -1, VAL_DELAYED_DRAW);
         plotY(c.y);
         GetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, nullptr, &lo, &hi);
-        EXPECT_LE(lo, *std::min_element(c.y.begin(), c.y.end()));
-        EXPECT_GE(hi, *std::max_element(c.y.begin(), c.y.end()));
-        EXPECT_GE(lo, c.lo - 1e-9) << c.y[0];
-        EXPECT_LE(hi, c.hi + 1e-9) << c.y[0];
-        EXPECT_LT(lo, hi);
+        const double ymin = *std::min_element(c.y.begin(), c.y.end());
+        const double ymax = *std::max_element(c.y.begin(), c.y.end());
+        SCOPED_TRACE(::testing::Message() << "values " << ymin << " to " << ymax);
+        EXPECT_LT(lo, ymin);
+        EXPECT_GT(hi, ymax);
+        // Round numbers, and the room a step at most.
+        EXPECT_NEAR(lo, c.lo, 0.1 * (c.hi - c.lo) + 1e-9);
+        EXPECT_NEAR(hi, c.hi, 0.1 * (c.hi - c.lo) + 1e-9);
     }
     // The X axis of a y-only plot runs over the point numbers.
     SetAxisScalingMode(panel, GRAPH, VAL_XAXIS, VAL_AUTOSCALE, 0, 0);

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "analysis.h"
 #include "core/core.h"
 #include "core/error_codes.h"
@@ -21,6 +24,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "rs232.h"
+#include "scrollbar.h"
 #include "support/app_probe.h"
 #include "testing.h"
 #include "toolbar/toolbar_testing.h"
@@ -609,6 +613,50 @@ TEST_F(Realtime, MonitoringSlidesTheWindowAndStopRenumbersFromTheOldestKept) {
     EXPECT_EQ(rows().front(), numbered(1, reading("10:00:12", "  3.0")));
     EXPECT_EQ(rows().back(), numbered(4, reading("10:00:30", "  6.0")));
     EXPECT_EQ(heu_depart * 3600 + min_depart * 60 + sec_depart, 10 * 3600 + 12);
+}
+
+// A click inside the Graph window while it is the active one is no new activation: the Display
+// window and the list keep the newest reading. Stop then selects the last row, whether the
+// window slid or not.
+TEST_F(Realtime, AClickInTheActiveGraphWindowLeavesTheDisplayAloneAndStopSelectsTheLastRow) {
+    for (bool monitoring : {false, true}) {
+        SCOPED_TRACE(monitoring ? "continuous monitoring" : "run of set length");
+        zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
+        ASSERT_EQ(fen_activ, Graph);
+        NombrePointFin = 3;
+        Roll = monitoring ? 1 : 0;
+        const int readings = monitoring ? 6 : 3;
+        for (int k = 0; k < readings; ++k) {
+            setValue(k + 1.0);
+            k == 0 ? run() : tick();
+        }
+        ASSERT_EQ(MesureEnCours, 1);
+        ASSERT_EQ(InfoRoll, monitoring ? 1 : 0);
+        const std::string value = display(PANEL_AFFICHEUR_VALEUR), time = display(PANEL_AFFICHEUR_HEURE);
+        const int newest = selectedRow();
+        ASSERT_EQ(newest, NombreMesure - 1);
+
+        // On the scroll bar's track, right of its thumb.
+        QWidget *bar = zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR)->widget();
+        const QPointF at(bar->width() - 30, bar->height() / 2);
+        static quint64 stamp = 1000000;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            ev.setTimestamp(++stamp);
+            QApplication::sendEvent(bar, &ev);
+        }
+        int barValue = 0;
+        ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, &barValue);
+        EXPECT_GT(barValue, 0) << "the click reached the bar";
+        EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), value);
+        EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), time);
+        EXPECT_EQ(selectedRow(), newest);
+
+        stop();
+        EXPECT_EQ(selectedRow(), NombreMesure - 1);
+        EXPECT_EQ(probe::dataRow(NombreMesure - 1).substr(0, 7), monitoring ? "N\xB0   4 " : "N\xB0   3 ");
+    }
 }
 
 TEST_F(Realtime, SlidingPastMidnightMovesTheStartHourToTwentyFour) {

@@ -1,10 +1,15 @@
-// Start-up: the fatal box without a usable panel file, and the state the program starts in.
+// Start-up: the fatal box without a usable panel file or with one that lacks a panel, and the
+// state the program starts in.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "core/core.h"
 #include "core/error_codes.h"
@@ -64,6 +69,37 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"({"panels":[{"id":10,"title":"x","controls":[)"
                                    R"({"id":7,"kind":"command","callback":"NoSuchRoutine"}]}]})"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The real panel file less one of the panels loaded after the splash.
+class LaterPanelMissing : public ::testing::TestWithParam<int> {};
+
+TEST_P(LaterPanelMissing, EndsWithTheFatalBoxAndLeavesNoWindow) {
+    const std::string name = "without-panel-" + std::to_string(GetParam());
+    std::string home = probe::prepareHome(name.c_str());
+    const std::string file = testenv::readFile(home + "/ZEPHIRAK.UIR");
+    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(file)).object();
+    QJsonArray kept;
+    for (const auto &panel : root.value("panels").toArray())
+        if (panel.toObject().value("id").toInt() != GetParam()) kept.append(panel);
+    ASSERT_EQ(kept.size(), root.value("panels").toArray().size() - 1);
+    root.insert("panels", kept);
+    testenv::writeFile(home + "/ZEPHIRAK.UIR", QJsonDocument(root).toJson().toStdString());
+
+    EXPECT_NE(probe::runProgram(), 0);
+
+    const auto &shown = zplat_test::popups();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "message");
+    EXPECT_EQ(shown.back().title, "");
+    EXPECT_EQ(shown.back().message, FATAL);
+    int visible = -1;
+    EXPECT_NE(GetPanelAttribute(Fen_princ[PANEL_PRES], ATTR_VISIBLE, &visible), 0) << "the splash is gone";
+    if (GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_VISIBLE, &visible) == 0) EXPECT_EQ(visible, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPanel, LaterPanelMissing,
+                         ::testing::Values(PANEL_PRINC, PANEL_EXCEL, PANEL_INTERVALLE, PANEL_ALARME, PANEL_GRAPH,
+                                           PANEL_DATA, PANEL_AFFICHEUR));
 
 // A user whose locale writes decimal commas still gets decimal points in files and rows.
 TEST(Locale, NumbersKeepTheirDecimalPointWhateverTheEnvironment) {
@@ -128,6 +164,16 @@ TEST_F(NormalStart, GraphHasOneCursorAndTheScrollBarItsStartState) {
     EXPECT_EQ(hi, 4000);
     EXPECT_DOUBLE_EQ(InfoGraph.facteur_zoom, 1.0);
     EXPECT_EQ(InfoGraph.largeur_legende, 0);
+
+    // The first layout runs before the bar is made; the bar still spans the Graph window, so
+    // that its right arrow is on screen.
+    int window = 0, graph = 0, bar = 0;
+    GetPanelAttribute(Fen_graph[Graph], ATTR_WIDTH, &window);
+    GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_WIDTH, &graph);
+    ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_WIDTH, &bar);
+    EXPECT_EQ(window, 580 - 9);
+    EXPECT_EQ(graph, window);
+    EXPECT_EQ(bar, window);
 }
 
 TEST_F(NormalStart, XAxisShowsZeroToFortyWithoutLabels) {

@@ -1,17 +1,23 @@
-// The run-time layer's own promises that the program leans on: focus events, pop-up removal,
-// timer ticks, the draw-event pump, CP1252 texts, menu item ids and the refusal of a bad panel file.
+// The run-time layer's own promises that the program leans on: focus events, pop-up removal and
+// closing, timer ticks, the draw-event pump, CP1252 texts, menu item ids, the refusal of a bad panel
+// file and the sizes and labels of the blocking boxes.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,12 @@ int timerCb(int, int, int event, void *, int, int) {
 
 int ctrlCb(int, int, int, void *, int, int) { return 0; }
 
+std::vector<int> g_closeEvents;  // events of the close control of panel 8
+int closeCtrlCb(int, int, int event, void *, int, int) {
+    g_closeEvents.push_back(event);
+    return 0;
+}
+
 int g_commitsAfterDiscard = 0;
 bool g_discarded = false;
 // Closes its own panel on the press, as the About box's close control does.
@@ -71,6 +83,7 @@ const CallbackEntry kCallbacks[] = {
     PanelCallbackEntry("panelCb", panelCb),
     CtrlCallbackEntry("timerCb", timerCb),
     CtrlCallbackEntry("ctrlCb", ctrlCb),
+    CtrlCallbackEntry("closeCtrlCb", closeCtrlCb),
     CtrlCallbackEntry("discardOnPress", discardOnPress),
     MenuCallbackEntry("busyMenuCb", busyMenuCb),
     MenuCallbackEntry("plainMenuCb", plainMenuCb),
@@ -94,7 +107,9 @@ const char kFixture[] = R"({"panels":[
  {"id":6,"title":"Wrong kind","controls":[{"id":2,"kind":"command","callback":"plainMenuCb"}]},
  {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
    {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]},
- {"id":8,"title":"Window","callback":"panelCb","height":60,"width":100,"controls":[]}
+ {"id":8,"title":"Closable","closeControl":2,"height":60,"width":100,"controls":[
+   {"id":2,"kind":"command","label":"Quit","callback":"closeCtrlCb"}]},
+ {"id":9,"title":"Window","callback":"panelCb","height":60,"width":100,"controls":[]}
 ]})";
 
 class UiLayer : public ::testing::Test {
@@ -130,6 +145,80 @@ TEST_F(UiLayer, SetActivePanelDeliversGotFocusBeforeItReturns) {
     ASSERT_EQ(SetActivePanel(child), 0);
     ASSERT_EQ(g_events.size(), 1u);
     EXPECT_EQ(g_events[0], EVENT_GOT_FOCUS);
+}
+
+// A press on a child panel, as the window system delivers it.
+void press(int panel) {
+    static quint64 stamp = 1;
+    QWidget *w = zui::panelOf(panel)->client();
+    QPointF at(2, 2);
+    QMouseEvent ev(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ev.setTimestamp(++stamp);
+    QApplication::sendEvent(w, &ev);
+}
+
+// The topmost of the given child panels of one parent.
+int topmost(std::initializer_list<int> panels) {
+    int top = 0, best = -1;
+    for (int p : panels) {
+        QWidget *f = zui::panelOf(p)->frame();
+        int at = int(f->parentWidget()->children().indexOf(f));
+        if (at > best) best = at, top = p;
+    }
+    return top;
+}
+
+TEST_F(UiLayer, OnlyAChangeOfTheActiveChildIsAnActivation) {
+    int a = load(2, top_), b = load(2, top_);
+    ASSERT_GT(b, 0);
+    DisplayPanel(top_);
+    DisplayPanel(a);
+    DisplayPanel(b);
+    g_events.clear();
+
+    press(a);
+    EXPECT_EQ(g_events, std::vector<int>{EVENT_GOT_FOCUS});
+    EXPECT_EQ(topmost({a, b}), a);
+
+    // The active one pressed again, or given the focus again: no event, and no raise by code.
+    DisplayPanel(b);
+    g_events.clear();
+    SetActivePanel(a);
+    EXPECT_EQ(topmost({a, b}), b);
+    press(a);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(topmost({a, b}), a) << "a window clicked comes forward all the same";
+
+    SetActivePanel(b);
+    EXPECT_EQ(g_events, std::vector<int>{EVENT_GOT_FOCUS});
+    EXPECT_EQ(topmost({a, b}), b);
+}
+
+TEST_F(UiLayer, AWindowCloseOnAPopupClicksItsCloseControlOrLeavesItUp) {
+    auto close = [](int panel) { zui::panelOf(panel)->frame()->window()->close(); };
+    int plain = load(3), closable = load(8);
+    ASSERT_GT(closable, 0);
+
+    // Not installed as a pop-up: the close is no click.
+    DisplayPanel(closable);
+    close(closable);
+    EXPECT_TRUE(g_closeEvents.empty());
+
+    InstallPopup(closable);
+    close(closable);
+    EXPECT_EQ(g_closeEvents, (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    g_closeEvents.clear();
+    SetCtrlAttribute(closable, 2, ATTR_DIMMED, 1);
+    close(closable);
+    EXPECT_TRUE(g_closeEvents.empty()) << "a dimmed control takes no click";
+    RemovePopup(0);
+
+    // Without a close control the pop-up stays.
+    InstallPopup(plain);
+    close(plain);
+    EXPECT_EQ(visible(plain), 1);
+    EXPECT_TRUE(zui::panelOf(plain)->frame()->isVisible());
+    RemovePopup(0);
 }
 
 TEST_F(UiLayer, RemovePopupZeroTakesTheLastOneAnyOtherValueTakesThemAll) {
@@ -281,10 +370,69 @@ TEST_F(UiLayer, AControlThatDiscardsItsPanelOnThePressHearsNothingMore) {
     EXPECT_EQ(g_commitsAfterDiscard, 0);
 }
 
+// The blocking boxes for real, with the responder off: each is answered by a timer once it shows.
+class RealBoxes : public UiLayer {
+protected:
+    void SetUp() override {
+        UiLayer::SetUp();
+        DisplayPanel(top_);
+        zplat_test::setResponderActive(false);
+    }
+    void TearDown() override { zplat_test::setResponderActive(true); }
+    // Runs `show`, hands the modal box it opens to `look`, then closes the box.
+    void withBox(const std::function<void()> &show, const std::function<void(QWidget *)> &look) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box) return;
+            seen = true;
+            look(box);
+            box->close();
+        });
+        show();
+        EXPECT_TRUE(seen);
+    }
+};
+
+TEST_F(RealBoxes, AMessageBoxIsWideEnoughForItsTitle) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const char *title = "Fehler n\xB0 20";
+    // The frame's icon and buttons take room beside the title.
+    const int wanted = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title)) + 100;
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+    } cases[] = {
+        {"message", [&] { MessagePopup(title, "x"); }},
+        {"question", [&] { GenericMessagePopup(title, "x", "Ja", "", "", nullptr, 0, 0, 1, 1, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        withBox(c.show, [&](QWidget *box) { EXPECT_GE(box->width(), wanted); });
+    }
+    // Qt would put the program's name in an empty title; the box keeps a blank one.
+    withBox([] { MessagePopup("", "x"); }, [](QWidget *box) {
+        EXPECT_FALSE(box->windowTitle().isEmpty());
+        EXPECT_TRUE(box->windowTitle().trimmed().isEmpty());
+    });
+}
+
+TEST_F(RealBoxes, TheFileDialogOfButtonLabelZeroAcceptsWithOk) {
+    char path[300] = "";
+    withBox([&] { FileSelectPopup("", "*.dat", "*.dat", "Save", VAL_OK_BUTTON, 0, 0, 1, 0, path); },
+            [](QWidget *box) {
+                QStringList labels;
+                for (QAbstractButton *b : box->findChild<QDialogButtonBox *>()->buttons()) labels << b->text();
+                EXPECT_TRUE(labels.contains("OK")) << labels.join(", ").toStdString();
+                EXPECT_FALSE(labels.contains("&Open"));
+            });
+}
+
 // The window of a discarded panel waits for its deferred delete; what the window system still
 // sends it meanwhile (a move, a resize, a close) must reach no panel.
 TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
-    int p = load(8);
+    int p = load(9);
     ASSERT_GT(p, 0);
     DisplayPanel(p);
     QPointer<QWidget> window = zui::panelOf(p)->frame();

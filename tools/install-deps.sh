@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-      libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core locales libreoffice-calc-nogui)
+      libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core locales libreoffice-calc-nogui
+      qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -33,15 +33,25 @@ double niceStep(double span, int targetTicks) {
     return nice * mag;
 }
 
-void autoRange(double lo, double hi, double *min, double *max) {
+// The range rounded out to whole steps. With room, it also keeps a margin above and below the
+// values, so that no curve (a flat stretch above all) runs along the frame and vanishes into it.
+void autoRange(double lo, double hi, bool room, double *min, double *max) {
+    const double flat = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
+    double below = lo, above = hi;
     if (lo == hi) {
-        double d = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
-        lo -= d;
-        hi += d;
+        below -= flat;
+        above += flat;
+    } else if (room) {
+        below -= (hi - lo) * 0.05;
+        above += (hi - lo) * 0.05;
     }
-    double step = niceStep(hi - lo, 5);
-    *min = std::floor(lo / step) * step;
-    *max = std::ceil(hi / step) * step;
+    double step = niceStep(above - below, room ? 10 : 5);
+    *min = std::floor(below / step) * step;
+    *max = std::ceil(above / step) * step;
+    if (room) {
+        if (!(*min < lo)) *min -= step;
+        if (!(*max > hi)) *max += step;
+    }
     if (!(*min < *max)) *max = *min + step;
 }
 
@@ -323,7 +333,7 @@ void GraphControl::range(int axis, double *min, double *max) const {
             }
         }
         // With nothing to fit, the last range stays.
-        if (any) autoRange(lo, hi, &a.min, &a.max);
+        if (any) autoRange(lo, hi, axis == VAL_LEFT_YAXIS, &a.min, &a.max);
     }
     *min = a.min;
     *max = a.max;

@@ -84,6 +84,7 @@ public:
     int gridColour() const { return gridColour_; }
     int plotBackColour() const { return plotBack_; }
     int frameColour() const { return frameColour_; }
+    void setFrameColour(int colour) { frameColour_ = colour; changed(); }
     bool xGrid() const { return xGrid_; }
     bool yGrid() const { return yGrid_; }
     GraphWidget *view() const { return view_; }

@@ -53,30 +53,40 @@ private:
 };
 
 // The outer widget of a child panel: title bar over the client area, inside a thin border.
+// Installed as a pop-up it becomes a dialog window, which the window manager may close.
 class ChildFrame : public QFrame {
 public:
-    explicit ChildFrame(QWidget *parent) : QFrame(parent) {
+    ChildFrame(int handle, QWidget *parent) : QFrame(parent), handle_(handle) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
     }
+
+protected:
+    void closeEvent(QCloseEvent *e) override {
+        e->ignore();
+        requestClose(handle_);
+    }
+
+private:
+    int handle_;
 };
 
 class TopWindow : public QWidget {
 public:
-    explicit TopWindow(int panel) : QWidget(nullptr), panel_(panel) {}
+    explicit TopWindow(int handle) : QWidget(nullptr), handle_(handle) {}
 
 protected:
     void closeEvent(QCloseEvent *e) override {
-        // The application handles no close event; the window stays until it quits.
+        // The window never just goes: the panel decides what a close request does.
         e->ignore();
-        if (Panel *p = panelOf(panel_)) p->fire(EVENT_CLOSE);
+        requestClose(handle_);
     }
     void moveEvent(QMoveEvent *) override {
-        if (Panel *p = panelOf(panel_)) p->userMoved(y(), x());
+        if (Panel *p = panelOf(handle_)) p->userMoved(y(), x());
     }
 
 private:
-    int panel_;
+    int handle_;
 };
 
 Panel::Panel(int handle, int resourceId, Panel *parent)
@@ -96,7 +106,7 @@ QWidget *Panel::client() const { return client_; }
 
 void Panel::buildFrame() {
     if (parent_) {
-        auto *f = new ChildFrame(parent_->client());
+        auto *f = new ChildFrame(handle_, parent_->client());
         f->setProperty("zpanel", handle_);
         frame_ = f;
         layout_ = new QVBoxLayout(f);
@@ -142,6 +152,8 @@ void Panel::configure(const QJsonObject &spec) {
     titleBarColour_ = colour("titleBarColor", titleBarColour_);
     titleColour_ = colour("titleColor", titleColour_);
     sizable_ = spec.value("sizable").toBool(!parent_);
+    closeControl_ = spec.value("closeControl").toInt(0);
+    closeMenuItem_ = spec.value("closeMenuItem").toInt(0);
     if (!parent_) frame_->setWindowTitle(title_);
     if (titleBar_) titleBar_->text = title_;
     applyColours();
@@ -359,8 +371,34 @@ Panel *owningChildPanel(QWidget *w) {
 }
 
 void activateChild(Panel *p) {
+    // Only a change of the active child window is an activation: a click inside the window that
+    // is already active, or the focus given back to it, neither raises it nor tells it again.
+    Panel *parent = p->parent();
+    if (parent) {
+        if (parent->activeChild() == p->handle()) return;
+        parent->setActiveChild(p->handle());
+    }
     p->raise();
     p->fire(EVENT_GOT_FOCUS);
+}
+
+void Panel::closeRequested() {
+    if (popupWindow_) {
+        // A pop-up ends as its own way out ends it; one that names none stays up.
+        if (!visible_ || !closeControl_) return;
+        if (Control *c = control(closeControl_)) c->userClick();
+        return;
+    }
+    if (closeMenuItem_ && menuBar_)
+        if (MenuBar *mb = menuBarOf(menuBar_)) mb->trigger(closeMenuItem_);
+}
+
+void requestClose(int handle) {
+    Panel *p = panelOf(handle);
+    if (!p) return;
+    p->fire(EVENT_CLOSE);
+    // The panel's callback may have discarded it.
+    if ((p = panelOf(handle))) p->closeRequested();
 }
 
 }  // namespace zui

@@ -4,11 +4,17 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "cp1252.h"
 #include "ui_internal.h"
@@ -24,7 +30,37 @@ std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 QString fileFilter(const char *typeList) {
     QString t = fromCp(typeList).trimmed();
     if (t.isEmpty()) return QString();
-    return QString("%1 (%2);;All files (*)").arg(t, QString(t).replace(';', ' '));
+    return QString("%1 (%2);;%3").arg(t, QString(t).replace(';', ' '), QFileDialog::tr("All Files (*)"));
+}
+
+// A title the window manager shows as it stands: Qt would put the program's name in place of an
+// empty one.
+QString shownTitle(const char *title) {
+    QString t = fromCp(title);
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+// The window manager cuts a title wider than its box: the box is made wide enough for the title
+// in a bold title font, with room left for the frame's icon and buttons.
+int widthForTitle(const QString &title) {
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int wanted = QFontMetrics(f).horizontalAdvance(title) + 140;
+    QWidget *parent = dialogParent();
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
+// Makes a box as wide as its title needs. A message box sizes itself from its grid layout,
+// which therefore gets a strut of that width across its columns.
+void fitTitle(QWidget &box, const QString &title) {
+    const int width = widthForTitle(title);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        auto *strut = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->addItem(strut, grid->rowCount(), 0, 1, -1);
+    } else {
+        box.setMinimumWidth(width);
+    }
 }
 
 }  // namespace
@@ -37,9 +73,10 @@ int MessagePopup(const char *title, const char *message) {
     }
     CallbackScope scope;
     QMessageBox box(dialogParent());
-    box.setWindowTitle(fromCp(title));
+    box.setWindowTitle(shownTitle(title));
     box.setText(fromCp(message));
     box.setStandardButtons(QMessageBox::Ok);
+    fitTitle(box, box.windowTitle());
     box.exec();
     return 1;
 }
@@ -67,8 +104,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     }
     CallbackScope scope;
     QDialog dlg(dialogParent());
-    dlg.setWindowTitle(fromCp(title));
+    dlg.setWindowTitle(shownTitle(title));
     auto *lay = new QVBoxLayout(&dlg);
+    fitTitle(dlg, dlg.windowTitle());
     auto *msg = new QLabel(fromCp(message));
     lay->addWidget(msg);
     QLineEdit *edit = nullptr;
@@ -130,6 +168,9 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     bool saving = buttonLabel == VAL_SAVE_BUTTON;
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    static const char *const acceptLabels[] = {"OK", "Save", "Select", "Load"};
+    if (buttonLabel >= VAL_OK_BUTTON && buttonLabel <= VAL_LOAD_BUTTON)
+        dlg.setLabelText(QFileDialog::Accept, acceptLabels[buttonLabel]);
     // A name that names no file yet may be typed whatever the button says: the result tells.
     dlg.setFileMode(QFileDialog::AnyFile);
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -63,6 +63,8 @@ public:
         lastType_ = ev->type();
         int handle = p->handle();
         if (ev->type() == QEvent::MouseButtonPress) {
+            // A window clicked comes forward, even the active one, which hears nothing new.
+            p->raise();
             activateChild(p);
         } else if (me->button() == Qt::RightButton) {
             if (Panel *still = panelOf(handle)) still->fire(EVENT_RIGHT_DOUBLE_CLICK);
