@@ -430,7 +430,8 @@ TEST_F(RealBoxes, TheFileDialogOfButtonLabelZeroAcceptsWithOk) {
 }
 
 // The window of a discarded panel waits for its deferred delete; what the window system still
-// sends it meanwhile (a move, a resize, a close) must reach no panel.
+// sends it meanwhile (a move, a resize, a close) must reach no panel. Reaching the freed panel
+// is undefined: the sanitizer build reports it, a plain build may crash or hear the event.
 TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
     int p = load(9);
     ASSERT_GT(p, 0);
@@ -443,7 +444,8 @@ TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
 
     QMoveEvent move(QPoint(40, 40), QPoint(0, 0));
     QApplication::sendEvent(window, &move);
-    QResizeEvent resize(QSize(120, 90), QSize(100, 60));
+    client->resize(client->width() + 20, client->height() + 30);
+    QResizeEvent resize(client->size(), client->size() - QSize(20, 30));
     QApplication::sendEvent(client, &resize);
     QCloseEvent close;
     QApplication::sendEvent(window, &close);
