@@ -32,6 +32,7 @@ static void dim_button(const TexteTraduit &description) {
 
 int zephirak_main(int argc, char *argv[]) {
     InitRunTime(argc, argv, zephirak_callbacks, zephirak_callback_count);
+    reset_program_state();
 
     Data = 0;
     Afficheur = 1;

@@ -78,3 +78,6 @@ extern int flag_excel;
 
 // Start-up.
 void InitGraph(void);
+// Puts every program-wide variable back to the zero of a fresh process, after letting go of what
+// an earlier start in this process still holds (its panels, the serial port, the Excel link).
+void reset_program_state(void);

@@ -3,6 +3,9 @@
 // the 6-minute mean, the alarm lines, Stop and the menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +89,15 @@ int selectedRow() {
 
 bool portClosed(int port) { return FlushInQ(port) == RS232_ERR_PORT_NOT_OPEN; }
 
+// What a box shown during a run finds: whether the run is over, its timer off and the menus back.
+std::string runState() {
+    std::string state = timerEnabled() ? "timer on" : "timer off";
+    state += MesureEnCours ? ", running" : ", stopped";
+    state += probe::menuDimmed(MENU_PARAMETRE) ? ", menus dimmed" : ", menus back";
+    return state;
+}
+const char STOPPED[] = "timer off, stopped, menus back";
+
 std::string display(int control) { return probe::ctrlText(Fen_graph[Afficheur], control); }
 int shown(int control) { return probe::ctrlVisible(Fen_graph[Afficheur], control); }
 
@@ -107,9 +119,11 @@ protected:
         Moyenne = 0;
         HeureFinFixee = FIN_DUREE;
         zplat_test::clearPopups();
+        zplat_test::setPopupStateProbe(runState);
     }
 
     void TearDown() override {
+        zplat_test::setPopupStateProbe({});
         CloseCom(1);
         Port_Serie_Ouvert = 0;
         sim.stop();
@@ -353,6 +367,7 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         tick();
         sim.clearFaults();
         EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.code});
+        for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
         EXPECT_EQ(timerEnabled(), 0);
         EXPECT_EQ(MesureEnCours, 0);
         EXPECT_EQ(probe::menuDimmed(MENU_PARAMETRE), 0);
@@ -384,6 +399,8 @@ TEST_F(Realtime, FirstReadingWithTheMeterOffShowsTwentyAfterTheMenusCameBack) {
     sim.addFault(Fault::noAnswer('?', -1));
     run();
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    ASSERT_FALSE(zplat_test::popups().empty());
+    EXPECT_EQ(zplat_test::popups().back().state, STOPPED);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(timerEnabled(), 0);
     EXPECT_EQ(MesureEnCours, 0);
@@ -400,6 +417,28 @@ TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
     EXPECT_EQ(probe::dataRows(), 1);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
+}
+
+// At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
+// comes in after the read and must not be taken for the start of the next reply. The platform's
+// timer paces the run, as it does for the user.
+TEST_F(Realtime, RunPacedAt1200BaudReadsEveryReplyWhole) {
+    sim.setByteRate(kRealByteRate);
+    Mesure.intervalle_s = 1.0;
+    NombrePointFin = 2;
+    setValue(3.5);
+    run();
+    ASSERT_EQ(timerEnabled(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (MesureEnCours && waited.elapsed() < 15000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_EQ(MesureEnCours, 0);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(sim.commands(), "?&??");
+    EXPECT_EQ(rows(), (std::vector<std::string>{numbered(1, reading("10:00:00", "  3.5")),
+                                                numbered(2, reading("10:00:01", "  3.5")),
+                                                numbered(3, reading("10:00:02", "  3.5"))}));
 }
 
 // ---- the reply and the Display window ------------------------------------------------------

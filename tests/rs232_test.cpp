@@ -2,6 +2,8 @@
 #include "rs232.h"
 
 #include "fieldmeter_sim.h"
+#include "instrument/instrument.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The program's way of opening its port.
-int openAsTheProgramDoes(int port) {
-    int r = OpenComConfig(port, "", 1200, 0, 8, 1, 512, 512);
-    SetXMode(port, 1);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetComTime(port, 0.5);
-    return r;
 }
 
 // A fresh serial device comes cooked; leave the terminal so before the library opens it.
@@ -61,7 +53,9 @@ protected:
         setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
         setenv("ZEPHIRAK_COM2", "/nonexistent/zephirak-tty", 1);
         cookTerminal(sim.path());
-        ASSERT_EQ(0, openAsTheProgramDoes(1));
+        // The port is opened by the program's own routine, so that its settings are what is tested.
+        testenv::initLayer();
+        ASSERT_EQ(0, Init_RS232(1));
     }
 
     void TearDown() override {
@@ -214,7 +208,7 @@ TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
 
 TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     // Port 2 names a device that does not exist: the open fails and leaves it closed.
-    EXPECT_LT(openAsTheProgramDoes(2), 0);
+    EXPECT_LT(Init_RS232(2), 0);
     ASSERT_EQ(0, CloseCom(1));
 
     char buf[64];
@@ -244,7 +238,7 @@ TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     }
 
     // Opening again brings the port back.
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     send('?');
     int err;
     EXPECT_FALSE(readTerm(4, &err).empty());
@@ -252,7 +246,7 @@ TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
 }
 
 TEST_F(Rs232Test, OpeningAnOpenPortLeavesItUsable) {
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     send('?');
     int err;
     EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
@@ -371,7 +365,7 @@ TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
 
     // The program's restart: close, reopen, "!" again.
     ASSERT_EQ(0, CloseCom(1));
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     ASSERT_EQ('!', ComWrtByte(1, '!'));
     EXPECT_EQ(demoMemory().size(), readDump().size());
     EXPECT_EQ("!!", sim.commands());

@@ -12,14 +12,30 @@
 #include <QJsonObject>
 
 #include "core/core.h"
+#include "core/error_codes.h"
+#include "core/text_tables.h"
 #include "core/zephirak.h"
+#include "export/export.h"
+#include "fieldmeter_sim.h"
+#include "instrument/instrument.h"
+#include "rs232.h"
 #include "scrollbar.h"
+#include "sheet/sheet_testing.h"
 #include "support/app_probe.h"
 #include "support/test_env.h"
 #include "testing.h"
+#include "toolbar.h"
+#include "toolbar/toolbar_testing.h"
+#include "ui/graph_control.h"
 #include "userint.h"
 
 namespace {
+
+int panelVisible(int panel) {
+    int v = -1;
+    GetPanelAttribute(panel, ATTR_VISIBLE, &v);
+    return v;
+}
 
 const char FATAL[] = "FATAL RUNTIME ERROR\n\nFile ZEPHIRAK.UIR not found !\n";
 
@@ -160,11 +176,91 @@ TEST_F(NormalStart, GraphHasOneCursorAndTheScrollBarItsStartState) {
     EXPECT_EQ(bar, window);
 }
 
+TEST_F(NormalStart, XAxisShowsZeroToFortyWithoutLabels) {
+    auto *graph = dynamic_cast<zui::GraphControl *>(zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_GRAPH));
+    ASSERT_NE(graph, nullptr);
+    double lo = -1, hi = -1;
+    graph->range(VAL_XAXIS, &lo, &hi);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 40.0);
+    EXPECT_TRUE(graph->axis(VAL_XAXIS).items.empty());
+}
+
+// File > New has run before the first user action: it dims the session items and the graph
+// tools, which the panel file leaves enabled, and sets the zoom memo that starts at zero.
+TEST_F(NormalStart, FileNewHasRunBeforeTheEventLoop) {
+    EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
+    EXPECT_EQ(probe::dataRows(), 0);
+    EXPECT_DOUBLE_EQ(InfoGraph.zoom_memo, 1.0);
+    struct Tool {
+        int item;
+        const TexteTraduit *button;
+    };
+    const Tool tools[] = {{MENU_AFFICHAGE_SESSIONPLUS, &sessionplus}, {MENU_AFFICHAGE_SESSIONMOINS, &sessionmoins},
+                          {MENU_AFFICHAGE_RETICULE, &reticule},       {MENU_AFFICHAGE_CURSEUR, &curseur},
+                          {MENU_AFFICHAGE_LEGENDE, &legende},         {MENU_AFFICHAGE_ZOOMPLUS, &zoomplus},
+                          {MENU_AFFICHAGE_ZOOMMOINS, &zoommoins}};
+    for (const Tool &t : tools) {
+        EXPECT_EQ(probe::menuDimmed(t.item), 1) << "item " << t.item;
+        int position = -1;
+        ASSERT_EQ(Toolbar_GetIndexFromDescription(gToolbar, (*t.button)[langue], &position), 0);
+        EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, position)) << "button " << position;
+    }
+}
+
 TEST_F(NormalStart, SplashIsGoneAndMainWindowShown) {
     int visible = 0;
     GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
     EXPECT_NE(GetPanelAttribute(Fen_princ[PANEL_PRES], ATTR_VISIBLE, &visible), 0);
+}
+
+// Without a settings file error 0 is shown while the splash is up, before the main window.
+TEST(StartWithoutSettings, ErrorZeroShowsOverTheSplashBeforeTheMainWindow) {
+    probe::prepareHome("no-settings");
+    zplat_test::setPopupStateProbe([] {
+        return std::string(panelVisible(Fen_princ[PANEL_PRES]) == 1 ? "splash shown" : "no splash") +
+               (panelVisible(Fen_princ[PANEL_PRINC]) == 1 ? ", main window shown" : ", main window hidden");
+    });
+    const int result = probe::runProgram();
+    zplat_test::setPopupStateProbe({});
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{ERR_INI_ABSENT});
+    EXPECT_EQ(zplat_test::popups()[0].state, "splash shown, main window hidden");
+    EXPECT_EQ(panelVisible(Fen_princ[PANEL_PRINC]), 1);
+}
+
+// A second start in the same process begins from what a new process has: nothing of the first
+// start's data, view, windows, port or Excel link is left.
+TEST(SecondStart, BeginsFromWhatANewProcessHas) {
+    fieldmeter::Simulator sim;
+    ASSERT_EQ(probe::startProgram("first-start"), 0);
+    const int firstMain = Fen_princ[PANEL_PRINC];
+    ASSERT_TRUE(probe::connectMeter(sim));
+    ASSERT_EQ(Init_RS232(1), 0);
+    std::snprintf(nom[1], sizeof nom[1], "__2 /TMP/OLD.DAT");
+    std::snprintf(MeasAuto[0], LONGUEUR_LIGNE, "old line");
+    NombreMesure = 1;
+    InfoGraph.x_curseur1_memo = 12.0;
+    Gestion_options(menu, MENU_OPTIONS_EXCEL, 0, Fen_princ[PANEL_PRINC]);
+    lancer_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_LANCER, EVENT_COMMIT, 0, 0, 0);
+    ASSERT_EQ(flag_excel, 1);
+    ASSERT_EQ(zsheet_test::runningApplications(), 1);
+
+    ASSERT_EQ(probe::startProgram("second-start"), 0);
+    EXPECT_STREQ(nom[1], "");
+    EXPECT_STREQ(MeasAuto[0], "");
+    EXPECT_EQ(NombreMesure, 0);
+    EXPECT_EQ(InfoGraph.x_curseur1_memo, 0.0);
+    EXPECT_EQ(flag_excel, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_EQ(FlushInQ(1), RS232_ERR_PORT_NOT_OPEN);
+    int visible = 0;
+    EXPECT_LT(GetPanelAttribute(firstMain, ATTR_VISIBLE, &visible), 0);
+    EXPECT_NE(Fen_princ[PANEL_PRINC], firstMain);
+    probe::releasePort();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -107,7 +108,8 @@ const char kFixture[] = R"({"panels":[
  {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
    {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]},
  {"id":8,"title":"Closable","closeControl":2,"height":60,"width":100,"controls":[
-   {"id":2,"kind":"command","label":"Quit","callback":"closeCtrlCb"}]}
+   {"id":2,"kind":"command","label":"Quit","callback":"closeCtrlCb"}]},
+ {"id":9,"title":"Window","callback":"panelCb","height":60,"width":100,"controls":[]}
 ]})";
 
 class UiLayer : public ::testing::Test {
@@ -425,6 +427,32 @@ TEST_F(RealBoxes, TheFileDialogOfButtonLabelZeroAcceptsWithOk) {
                 EXPECT_TRUE(labels.contains("OK")) << labels.join(", ").toStdString();
                 EXPECT_FALSE(labels.contains("&Open"));
             });
+}
+
+// The window of a discarded panel waits for its deferred delete; what the window system still
+// sends it meanwhile (a move, a resize, a close) must reach no panel. Reaching the freed panel
+// is undefined: the sanitizer build reports it, a plain build may crash or hear the event.
+TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
+    int p = load(9);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    QPointer<QWidget> window = zui::panelOf(p)->frame();
+    QPointer<QWidget> client = zui::panelOf(p)->client();
+    g_events.clear();
+    ASSERT_EQ(DiscardPanel(p), 0);
+    ASSERT_TRUE(window && client);
+
+    QMoveEvent move(QPoint(40, 40), QPoint(0, 0));
+    QApplication::sendEvent(window, &move);
+    client->resize(client->width() + 20, client->height() + 30);
+    QResizeEvent resize(client->size(), client->size() - QSize(20, 30));
+    QApplication::sendEvent(client, &resize);
+    QCloseEvent close;
+    QApplication::sendEvent(window, &close);
+    EXPECT_TRUE(g_events.empty());
+
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 }  // namespace

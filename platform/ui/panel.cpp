@@ -36,17 +36,20 @@ protected:
     }
 };
 
+// The frame widgets outlive their panel until their deferred delete, and the window system may
+// still deliver a move or a resize to them then: they reach the panel through its handle.
 class ClientArea : public QWidget {
 public:
-    ClientArea(Panel *p, QWidget *parent) : QWidget(parent), panel_(p) { setAutoFillBackground(true); }
+    ClientArea(int panel, QWidget *parent) : QWidget(parent), panel_(panel) { setAutoFillBackground(true); }
 
 protected:
     void resizeEvent(QResizeEvent *) override {
-        if (!panel_->isChild()) panel_->userResized(height(), width());
+        Panel *p = panelOf(panel_);
+        if (p && !p->isChild()) p->userResized(height(), width());
     }
 
 private:
-    Panel *panel_;
+    int panel_;
 };
 
 // The outer widget of a child panel: title bar over the client area, inside a thin border.
@@ -70,7 +73,7 @@ private:
 
 class TopWindow : public QWidget {
 public:
-    TopWindow(Panel *p, int handle) : QWidget(nullptr), panel_(p), handle_(handle) {}
+    explicit TopWindow(int handle) : QWidget(nullptr), handle_(handle) {}
 
 protected:
     void closeEvent(QCloseEvent *e) override {
@@ -78,10 +81,11 @@ protected:
         e->ignore();
         requestClose(handle_);
     }
-    void moveEvent(QMoveEvent *) override { panel_->userMoved(y(), x()); }
+    void moveEvent(QMoveEvent *) override {
+        if (Panel *p = panelOf(handle_)) p->userMoved(y(), x());
+    }
 
 private:
-    Panel *panel_;
     int handle_;
 };
 
@@ -110,17 +114,17 @@ void Panel::buildFrame() {
         layout_->setSpacing(0);
         titleBar_ = new TitleBar(f);
         layout_->addWidget(titleBar_);
-        client_ = new ClientArea(this, f);
+        client_ = new ClientArea(handle_, f);
         layout_->addWidget(client_, 1);
         f->hide();
     } else {
-        auto *w = new TopWindow(this, handle_);
+        auto *w = new TopWindow(handle_);
         w->setProperty("zpanel", handle_);
         frame_ = w;
         layout_ = new QVBoxLayout(w);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(0);
-        client_ = new ClientArea(this, w);
+        client_ = new ClientArea(handle_, w);
         layout_->addWidget(client_, 1);
     }
     client_->setProperty("zpanel", handle_);

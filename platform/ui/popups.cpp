@@ -76,7 +76,7 @@ void fitTitle(QWidget &box, const QString &title) {
 
 int MessagePopup(const char *title, const char *message) {
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1};
+        zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1, {}};
         zplat_test::record(r);
         return 1;
     }
@@ -97,7 +97,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     (void)alignment;
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0};
+        zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0, {}};
         for (const char *l : labels)
             if (l && *l) r.buttons.push_back(l);
         int answer = escapeButton;
@@ -161,7 +161,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     (void)allowCancel;
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"file", str(title), str(defaultFileSpec), {}, 0};
+        zplat_test::PopupRecord r{"file", str(title), str(defaultFileSpec), {}, 0, {}};
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
@@ -193,7 +193,7 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
     (void)allowCancel;
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0};
+        zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0, {}};
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;

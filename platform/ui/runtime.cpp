@@ -218,6 +218,18 @@ std::vector<int> menuItems(int menuBar, int menu) {
     MenuBar *mb = menuBarOf(menuBar);
     return mb ? mb->itemsOf(menu) : std::vector<int>();
 }
+PanelCallbackPtr panelCallback(int panel) {
+    Panel *p = panelOf(panel);
+    return p ? p->callback() : nullptr;
+}
+CtrlCallbackPtr ctrlCallback(int panel, int control) {
+    Control *c = controlOf(panel, control);
+    return c ? c->callback() : nullptr;
+}
+MenuCallbackPtr menuCallback(int menuBar, int id) {
+    MenuBar *mb = menuBarOf(menuBar);
+    return mb ? mb->callbackOf(id, nullptr) : nullptr;
+}
 int sendPanelEvent(int panel, int event) {
     Panel *p = panelOf(panel);
     if (!p) return UIE_BAD_PANEL;
