@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ struct Runtime {
     std::vector<int> popupStack;
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
+    std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
 };
 
 Runtime &rt() {
@@ -157,6 +159,17 @@ void pumpNonInput(int milliseconds) {
     rt().drawing = was;
 }
 
+void beforeNextDraw(QObject *owner, std::function<void()> work) {
+    rt().beforeDraw[owner] = {QPointer<QObject>(owner), std::move(work)};
+}
+
+void runBeforeDraw() {
+    auto pending = std::move(rt().beforeDraw);
+    rt().beforeDraw.clear();
+    for (auto &[owner, entry] : pending)
+        if (entry.first) entry.second();
+}
+
 void pushPopup(int handle) {
     // Installing a pop-up again moves it to the top rather than listing it twice.
     auto &stack = rt().popupStack;
@@ -248,6 +261,7 @@ int ProcessDrawEvents(void) {
     if (now - r.lastDraw < 16) return 0;
     r.lastDraw = now;
     r.drawing = true;
+    runBeforeDraw();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     r.drawing = false;
     r.lastDraw = r.drawClock.elapsed();
