@@ -4,8 +4,8 @@
 //
 // Input goes through a buffer of the port's own: one read() takes whatever has arrived, and the
 // reads of the library hand it out up to their terminator or count, leaving the rest for the
-// next read. While a line trickles in at a slow rate, a read waits a few character times before
-// it asks again, so that it wakes up once for several bytes rather than once per byte.
+// next read. Once a read has seen its line trickle in at a slow rate, it waits a few character
+// times before it asks again, so that it wakes up once for several bytes rather than once per byte.
 #include "rs232.h"
 
 #include <algorithm>
@@ -31,8 +31,8 @@ constexpr double kDefaultTimeout = 0.5;
 constexpr size_t kInputBlock = 4096;
 // A read that brought fewer bytes than this means the line is trickling in.
 constexpr int kTrickleBytes = 4;
-// The pause between two reads of a trickling line, in character times.
-constexpr double kPauseCharacters = 4.0;
+// The pause between two reads of a trickling line, in character times (50 ms at 1200 baud).
+constexpr double kPauseCharacters = 6.0;
 
 struct ComPort {
     int fd = -1;
@@ -339,7 +339,7 @@ int ComRdTerm(int port, char *buffer, int maxCount, int terminationByte) {
         }
         if (n < 0)
             return fail(n);
-        trickling = n < kTrickleBytes;
+        trickling = trickling || n < kTrickleBytes;
     }
 }
 
@@ -366,7 +366,7 @@ int ComRd(int port, char *buffer, int count) {
         }
         if (n < 0)
             return fail(n);
-        trickling = n < kTrickleBytes;
+        trickling = trickling || n < kTrickleBytes;
     }
 }
 
