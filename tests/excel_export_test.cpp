@@ -94,6 +94,12 @@ protected:
     int dlg = 0;
 
     void SetUp() override {
+        // As a fresh program: no link to the spreadsheet program left by an earlier case of this
+        // process, and no export made yet.
+        if (ExcelAppHandle) Fermeture_Excel();
+        flag_excel = 0;
+        inc_feuille = 0;
+        excel_tra[0] = '\0';
         ASSERT_EQ(probe::startProgram("excel"), 0);
         char dir[300];
         GetProjectDir(dir);

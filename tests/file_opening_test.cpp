@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -78,6 +79,8 @@ std::vector<std::string> readings(int n, int start = 36000, int step = 5) {
 class FileOpening : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As a fresh program: none of the recent files an earlier case of this process opened.
+        std::memset(nom, 0, sizeof nom);
         ASSERT_EQ(probe::startProgram("file_opening"), 0);
         home = std::getenv("ZEPHIRAK_HOME");
         zplat_test::clearPopups();
