@@ -1,6 +1,12 @@
 // The child windows' arrangement on a main window of 580 x 350.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
 #include <array>
 #include <vector>
 
@@ -107,6 +113,45 @@ TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {
         EXPECT_EQ(fen_activ, i);
         zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
         EXPECT_EQ(geometryOf(win(i)), before);
+    }
+}
+
+// Counts the paints of a widget.
+class Paints : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST_F(ChildWindows, AMaximizedWindowIsPaintedWholeAndSparesTheOnesUnderIt) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    QWidget *main = zui::panelOf(Fen_princ[PANEL_PRINC])->frame();
+    QWidget *list = zui::controlOf(win(Data), PANEL_DATA_LISTE)->widget();
+    Paints paints;
+    qobject_cast<QAbstractScrollArea *>(list)->viewport()->installEventFilter(&paints);
+    for (int i : {Data, Afficheur, Graph}) {
+        SCOPED_TRACE(i);
+        zplat_test::sendPanelEvent(win(i), EVENT_GOT_FOCUS);
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
+        QApplication::processEvents();
+        QImage img(main->size(), QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        main->render(&img);
+        int left = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) left += img.pixelColor(x, y) == QColor(Qt::magenta);
+        EXPECT_EQ(left, 0) << "pixels the paint left as they were";
+        // Repainting what the maximized window shows repaints the list only when it is in it.
+        paints.count = 0;
+        for (QWidget *w : zui::panelOf(win(i))->client()->findChildren<QWidget *>()) w->update();
+        QApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, i == Data);
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
     }
 }
 

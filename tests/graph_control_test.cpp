@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "scrollbar.h"
@@ -362,6 +363,41 @@ TEST_F(GraphTest, GraphAttributesHoldTheDisplayAids) {
     view()->render(&img);
     QPointF inside = view()->plotArea().center() + QPointF(3.5, 3.5);
     EXPECT_EQ(img.pixelColor(inside.toPoint()), QColor(0x10, 0x20, 0x30));
+}
+
+TEST_F(GraphTest, EveryPixelGetsTheFrameOrThePlotColour) {
+    const QColor frame(0xC0, 0xC0, 0xC0), plot(0x10, 0x20, 0x30), unpainted(Qt::magenta);
+    SetCtrlAttribute(panel, GRAPH, ATTR_PLOT_BGCOLOR, 0x102030);
+    struct Case {
+        int width, height;
+        double ymin, ymax;
+        const char *title;
+    } cases[] = {{600, 280, 0.0, 1.0, ""}, {333, 151, -12345.0, 99999.0, "Graph"}, {97, 61, 0.25, 0.75, "G"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SetCtrlAttribute(panel, GRAPH, ATTR_WIDTH, c.width);
+        SetCtrlAttribute(panel, GRAPH, ATTR_HEIGHT, c.height);
+        SetCtrlAttribute(panel, GRAPH, ATTR_LABEL_TEXT, c.title);
+        SetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, c.ymin, c.ymax);
+        QImage img(view()->size(), QImage::Format_RGB32);
+        img.fill(unpainted);
+        view()->render(&img);
+        int left = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) left += img.pixelColor(x, y) == unpainted;
+        EXPECT_EQ(left, 0) << "pixels the paint left as they were";
+        // The plot colour reaches the outline on every side; beyond it lies the frame colour.
+        const QRectF a = view()->plotArea();
+        const QPoint centre = a.center().toPoint();
+        for (QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+            QPoint p = centre;
+            while (img.rect().contains(p) && img.pixelColor(p) == plot) p += step;
+            ASSERT_TRUE(img.rect().contains(p));
+            EXPECT_EQ(img.pixelColor(p), QColor(Qt::black)) << "outline at " << p.x() << "," << p.y();
+        }
+        EXPECT_EQ(img.pixelColor(QPointF(a.right() + 3, a.top() - 2).toPoint()), frame);
+        EXPECT_EQ(img.pixelColor(img.width() - 1, img.height() - 1), frame);
+    }
 }
 
 TEST_F(GraphTest, ARedrawOf4000PointsTakesAFewMilliseconds) {

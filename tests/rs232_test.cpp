@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -204,6 +206,91 @@ TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
     int err;
     EXPECT_EQ("", readTerm(4, &err));
     EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+}
+
+// ---- what has arrived and is not yet read -------------------------------------------------
+
+// Waits until the whole reply to the last command sits in the terminal's input queue.
+void waitForReply(const std::string &path, size_t bytes) {
+    int watch = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    for (int i = 0; i < 200; ++i) {
+        int queued = 0;
+        ASSERT_EQ(0, ioctl(watch, FIONREAD, &queued));
+        if (static_cast<size_t>(queued) >= bytes)
+            break;
+        ::usleep(5000);
+    }
+    ::close(watch);
+}
+
+TEST_F(Rs232Test, ReadsTakeWhatArrivedInOrderWhateverTheirKind) {
+    const std::vector<std::string> memory = {
+        recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::Smooth),
+        recordLine(9, 10, 0.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
+    };
+    sim.setMemory(memory);
+    send('!');
+    waitForReply(sim.path(), sim.replyTo('!').size());
+    int err;
+    EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err));
+    // A counted read goes on right after the terminator the line read stopped at...
+    char buf[16];
+    ASSERT_EQ(10, ComRd(1, buf, 10));
+    EXPECT_EQ(memory[1].substr(0, 10), std::string(buf, 10));
+    // ... a line read after it, at the byte that follows ...
+    EXPECT_EQ(memory[1].substr(10) + "\r", readTerm('\n', &err));
+    // ... and a line exactly as long as the read stops before its terminator, which the next read
+    // takes as an empty line.
+    const int length = int(memory[2].size() + 1);
+    EXPECT_EQ(memory[2] + "\r", readTerm('\n', &err, length));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("\r", readTerm('\n', &err));
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+}
+
+TEST_F(Rs232Test, FlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
+    sim.setMemory(demoMemory());
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"FlushInQ", [] { ASSERT_EQ(0, FlushInQ(1)); }},
+        {"CloseCom and open again", [] {
+             ASSERT_EQ(0, CloseCom(1));
+             ASSERT_EQ(0, Init_RS232(1));
+         }},
+    };
+    for (const auto &[name, drop] : ways) {
+        SCOPED_TRACE(name);
+        send('!');
+        waitForReply(sim.path(), sim.replyTo('!').size());
+        int err;
+        EXPECT_EQ(demoMemory()[0] + "\r", readTerm('\n', &err));
+        drop();
+        ASSERT_EQ(0, SetComTime(1, 0.1));
+        EXPECT_EQ("", readTerm('\n', &err));
+        EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    }
+}
+
+TEST_F(Rs232Test, LinesPacedAt1200BaudAreReadWholeWhileTheyTrickleIn) {
+    const std::vector<std::string> memory = {
+        recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(9, 10, 0.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
+    };
+    sim.setMemory(memory);
+    sim.setByteRate(kRealByteRate);
+    send('!');
+    int err;
+    for (const std::string &line : memory) {
+        EXPECT_EQ(line + "\r", readTerm('\n', &err));
+        EXPECT_EQ(0, err);
+    }
+    EXPECT_EQ("\r", readTerm('\n', &err));
+    EXPECT_EQ(0, err);
 }
 
 TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {

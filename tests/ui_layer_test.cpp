@@ -11,11 +11,14 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -273,6 +276,97 @@ TEST_F(UiLayer, ThousandsOfDrawPumpsCostNextToNothing) {
     t.start();
     for (int i = 0; i < 20000; ++i) ProcessDrawEvents();
     EXPECT_LT(t.elapsed(), 500);
+}
+
+// ---- list rows ------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> listRows(int panel, int control) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    int n = -1;
+    GetNumListItems(panel, control, &n);
+    for (int i = 0; i < n; ++i) {
+        char label[64] = "", value[64] = "";
+        GetLabelFromIndex(panel, control, i, label);
+        GetValueFromIndex(panel, control, i, value);
+        rows.emplace_back(label, value);
+    }
+    return rows;
+}
+
+TEST_F(UiLayer, ListRowsKeepTheirValuesThroughEditsInTheMiddle) {
+    typedef std::vector<std::pair<std::string, std::string>> Rows;
+    auto ins = [&](int at, const char *label) { return InsertListItem(top_, 5, at, label, (std::string("v") + label).c_str()); };
+    struct Step {
+        const char *what;
+        std::function<int()> run;
+        int result;
+        Rows rows;
+    };
+    const std::vector<Step> steps = {
+        {"append", [&] { ins(-1, "a"); ins(-1, "b"); ins(-1, "c"); return ins(-1, "d"); }, 0,
+         {{"a", "va"}, {"b", "vb"}, {"c", "vc"}, {"d", "vd"}}},
+        {"delete one in the middle, insert in its place",
+         [&] { DeleteListItem(top_, 5, 1, 1); return ins(1, "B"); }, 0,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}}},
+        {"insert at the end by index", [&] { return ins(4, "e"); }, 0,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}, {"e", "ve"}}},
+        {"insert past the end", [&] { return ins(6, "x"); }, zui::UIE_INDEX_OUT_OF_RANGE,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}, {"e", "ve"}}},
+        {"delete a range", [&] { return DeleteListItem(top_, 5, 1, 2); }, 0, {{"a", "va"}, {"d", "vd"}, {"e", "ve"}}},
+        {"replace", [&] { return ReplaceListItem(top_, 5, 2, "E", "vE"); }, 0, {{"a", "va"}, {"d", "vd"}, {"E", "vE"}}},
+        {"delete to the end", [&] { return DeleteListItem(top_, 5, 1, -1); }, 0, {{"a", "va"}}},
+        {"delete all", [&] { return DeleteListItem(top_, 5, 0, -1); }, 0, {}},
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.run(), step.result) << step.what;
+        EXPECT_EQ(listRows(top_, 5), step.rows) << step.what;
+    }
+    // An int value rides with its row too.
+    InsertListItem(top_, 5, -1, "one", 1);
+    InsertListItem(top_, 5, 0, "zero", 0);
+    int v = -1;
+    GetValueFromIndex(top_, 5, 1, &v);
+    EXPECT_EQ(v, 1);
+}
+
+TEST_F(UiLayer, ARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
+    DisplayPanel(top_);
+    QApplication::processEvents();
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    struct Way {
+        const char *what;
+        std::function<void()> draw;
+    };
+    const Way ways[] = {
+        {"draw-event pump", [] {
+             QElapsedTimer t;
+             t.start();
+             while (t.elapsed() < 20) QThread::msleep(1);  // past the pump's frame limit
+             ProcessDrawEvents();
+         }},
+        {"event loop", [] { ProcessSystemEvents(); }},
+    };
+    for (const Way &way : ways) {
+        ClearListCtrl(top_, 5);
+        int changes = 0;
+        auto connection = QObject::connect(list, &QListWidget::currentRowChanged, [&](int) { ++changes; });
+        for (int i = 0; i < 300; ++i) {
+            char row[16];
+            std::snprintf(row, sizeof row, "row %d", i);
+            InsertListItem(top_, 5, i, row, row);
+            SetCtrlIndex(top_, 5, i);
+            int index = -1;
+            GetCtrlIndex(top_, 5, &index);
+            ASSERT_EQ(index, i) << way.what;
+        }
+        QObject::disconnect(connection);
+        EXPECT_EQ(changes, 300) << way.what;
+        way.draw();
+        const QRect shown = list->visualRect(list->currentIndex());
+        EXPECT_EQ(list->currentRow(), 299) << way.what;
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << way.what;
+    }
 }
 
 TEST_F(UiLayer, EveryCp1252ByteRoundTripsThroughLabelsValuesAndNames) {

@@ -19,7 +19,10 @@ static const int TITLE_HEIGHT = 18;
 
 class TitleBar : public QWidget {
 public:
-    explicit TitleBar(QWidget *parent) : QWidget(parent) { setFixedHeight(TITLE_HEIGHT); }
+    explicit TitleBar(QWidget *parent) : QWidget(parent) {
+        setFixedHeight(TITLE_HEIGHT);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // it fills its whole rectangle
+    }
     QString text;
     int barColour = 0x000080;
     int textColour = 0xFFFFFF;
@@ -53,12 +56,16 @@ private:
 };
 
 // The outer widget of a child panel: title bar over the client area, inside a thin border.
+// It paints its own background (the colour of the window it lies in), so that it counts as
+// opaque and what lies under it, e.g. the other child panels under a maximized one, is not
+// painted for nothing.
 // Installed as a pop-up it becomes a dialog window, which the window manager may close.
 class ChildFrame : public QFrame {
 public:
     ChildFrame(int handle, QWidget *parent) : QFrame(parent), handle_(handle) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
+        setAutoFillBackground(true);
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +40,7 @@ struct Runtime {
     std::vector<int> popupStack;
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
+    std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
 };
 
 Runtime &rt() {
@@ -172,6 +174,17 @@ void pumpNonInput(int milliseconds) {
     rt().drawing = was;
 }
 
+void beforeNextDraw(QObject *owner, std::function<void()> work) {
+    rt().beforeDraw[owner] = {QPointer<QObject>(owner), std::move(work)};
+}
+
+void runBeforeDraw() {
+    auto pending = std::move(rt().beforeDraw);
+    rt().beforeDraw.clear();
+    for (auto &[owner, entry] : pending)
+        if (entry.first) entry.second();
+}
+
 void pushPopup(int handle) {
     // Installing a pop-up again moves it to the top rather than listing it twice.
     auto &stack = rt().popupStack;
@@ -285,6 +298,7 @@ int ProcessDrawEvents(void) {
     if (now - r.lastDraw < 16) return 0;
     r.lastDraw = now;
     r.drawing = true;
+    runBeforeDraw();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     r.drawing = false;
     r.lastDraw = r.drawClock.elapsed();
