@@ -7,6 +7,9 @@
 #define NB_PANELS 30
 #define NB_FICHIERS_RECENTS 4
 #define NB_POINTS_MAX 4000
+// Lines of a measurement file: the rows of the longest real-time run, NB_POINTS_MAX intervals
+// and the first reading. The line stores and the manual table hold as many.
+#define NB_LIGNES_FICHIER (NB_POINTS_MAX + 1)
 #define LONGUEUR_LIGNE 60
 #define NB_ENREGISTREMENTS 640
 #define NB_ENREGISTREMENTS_MAN 1920

@@ -7,6 +7,7 @@ int zephirak_main(int argc, char *argv[]);
 void Popup_erreur(int code);
 
 // Settings file and quit.
+extern int rep[5];  // the main window's top, left, height, width and zoom state
 void charge_config(void);
 void valeur_par_defaut(void);
 int sortir(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

@@ -42,7 +42,7 @@ void renommer_fenetre(void) {
 // neither name can be read the field stays empty rather than show a date that is not the
 // program's.
 void date_programme(char *texte, size_t taille) {
-    char chemin[340];
+    char chemin[sizeof directory + 16];
     int mois = 0, jour = 0, annee = 0;
     texte[0] = '\0';
     std::snprintf(chemin, sizeof chemin, "%s/zephirak.exe", directory);
@@ -85,7 +85,7 @@ void Gestion_edition(int menuBar, int menuItem, void *callbackData, int panel) {
 }
 
 void Gestion_aide(int menuBar, int menuItem, void *callbackData, int panel) {
-    char fichier_aide[340];
+    char fichier_aide[sizeof directory + 16];
     std::snprintf(fichier_aide, sizeof fichier_aide, "%s/zephirak.hlp", directory);
     switch (menuItem) {
     case MENU_AIDE_CONTENU:

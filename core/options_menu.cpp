@@ -3,6 +3,7 @@
 
 #include "core/core.h"
 #include "core/zephirak.h"
+#include "export/export.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -10,11 +11,13 @@ namespace {
 
 // The help file of each language, by LANGUE_*; Help opens the copy "zephirak.hlp".
 const char *const help_files[NB_LANGUES] = {"Zepfr.hhh", "Zepgb.hhh", "Zepal.hhh", "Zepes.hhh", "Zepit.hhh"};
+// The same languages for the texts of the standard dialogs (file choice, colours, buttons).
+const char *const dialog_languages[NB_LANGUES] = {"fr", "en", "de", "es", "it"};
 
 void copy_help_file(void) {
-    char dir[300];
-    char source[340];
-    char target[340];
+    char dir[MAX_PATHNAME_LEN];
+    char source[sizeof dir + 16];
+    char target[sizeof dir + 16];
     GetProjectDir(dir);
     std::snprintf(source, sizeof source, "%s/%s", dir, help_files[langue]);
     std::snprintf(target, sizeof target, "%s/zephirak.hlp", dir);
@@ -31,7 +34,7 @@ void Gestion_options(int menuBar, int menuItem, void *callbackData, int panel) {
         traduc_excel();
         std::snprintf(feuille, sizeof feuille, "Zep%02d.xls", inc_feuille + 1);
         SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_FEUILLE, feuille);
-        SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_TRAVAIL, excel_tra);
+        montrer_repertoire_excel();
         InstallPopup(Fen_princ[PANEL_EXCEL]);
         break;
     case MENU_OPTIONS_ENREGIST2: {
@@ -49,6 +52,8 @@ void Gestion_options(int menuBar, int menuItem, void *callbackData, int panel) {
         SetMenuBarAttribute(menu, MENU_OPTIONS_FRANCAIS + langue, ATTR_CHECKED, 0);
         langue = menuItem - MENU_OPTIONS_FRANCAIS;
         SetMenuBarAttribute(menu, MENU_OPTIONS_FRANCAIS + langue, ATTR_CHECKED, 1);
+        // Without the system's translations the standard dialogs stay in English: nothing to report.
+        SetDialogLanguage(dialog_languages[langue]);
         changement_langue();
         copy_help_file();
         SetWaitCursor(0);

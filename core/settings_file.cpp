@@ -3,14 +3,14 @@
 //   1 save on exit, 2 serial port, 3 Excel working directory, 4-13 the ten colours,
 //   14 language, 15-18 main window top, left, height, width, 19 its zoom state, 20 "***",
 //   21-24 the four recent files.
-// Every write goes to a file beside it that is renamed over it once complete, so a crash or a
-// full disk leaves the previous settings whole.
+// Every write goes through the layer's whole-file save: beside the file, synced, renamed over it
+// once complete (or, in a read-only folder, over the file in place once complete), so a crash
+// or a full disk leaves the previous settings whole.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/core.h"
 #include "core/error_codes.h"
@@ -75,36 +75,20 @@ void marques_port(void) {
     SetMenuBarAttribute(menu, MENU_PARAMETRE_COM2, ATTR_CHECKED, !com1);
 }
 
-// The new content is written to "<settings>.tmp", then renamed over the settings file.
 struct Ecriture {
-    char chemin[sizeof rep_ini + 8];
+    ReplaceFile r;
     FILE *f = nullptr;
 };
 
 bool commencer(Ecriture &e) {
-    std::snprintf(e.chemin, sizeof e.chemin, "%s.tmp", rep_ini);
-    e.f = std::fopen(e.chemin, "wb");
+    e.f = BeginReplaceFile(rep_ini, &e.r);
     return e.f != nullptr;
 }
 
 // true when the whole content reached the disk and replaced the settings file.
 bool terminer(Ecriture &e) {
-    bool ok = std::fflush(e.f) == 0 && !std::ferror(e.f) && fsync(fileno(e.f)) == 0;
-    if (std::fclose(e.f) != 0) ok = false;
     e.f = nullptr;
-    if (ok && std::rename(e.chemin, rep_ini) != 0) ok = false;
-    if (!ok) std::remove(e.chemin);
-    return ok;
-}
-
-// A settings file that exists but cannot be written to counts as one that cannot be opened.
-bool inscriptible(const char *chemin) {
-    FILE *f = std::fopen(chemin, "r+b");
-    if (f) {
-        std::fclose(f);
-        return true;
-    }
-    return errno == ENOENT;
+    return EndReplaceFile(&e.r) == 0;
 }
 
 void ecrire_reglages(FILE *f, int enregistrer) {
@@ -210,8 +194,7 @@ void charge_config(void) {
     SetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, enregistrer);
 
     for (int i = 0; i < NB_FICHIERS_RECENTS; ++i) {
-        if (nom[i][0] == '_')
-            fichier_menu[i] = NewMenuItem(menu, MENU_FICHIER, nom[i], MENU_FICHIER_RECENTS, 0, Gestion_fichier, 0);
+        if (nom[i][0] == '_') fichier_menu[i] = item_fichier_recent(i);
     }
 
     SetMenuBarAttribute(menu, MENU_OPTIONS_FRANCAIS + langue, ATTR_CHECKED, 1);
@@ -224,9 +207,11 @@ int sortir(int panel, int control, int event, void *callbackData, int eventData1
     GetMenuBarAttribute(menu, MENU_OPTIONS_ENREGIST2, ATTR_CHECKED, &enregistrer);
     if (enregistrer) {
         Ecriture e;
-        // A file that cannot be created is skipped without a word; one that fails half-way is
-        // reported, and the previous file stays.
-        if (inscriptible(rep_ini) && commencer(e)) {
+        // Settings that cannot be kept are reported, whether the file cannot be made or the
+        // write fails half-way; the previous file stays.
+        if (!commencer(e)) {
+            Popup_erreur(ERR_ECRITURE_FICHIER);
+        } else {
             int princ = Fen_princ[PANEL_PRINC];
             GetPanelAttribute(princ, ATTR_TOP, &rep[0]);
             GetPanelAttribute(princ, ATTR_LEFT, &rep[1]);

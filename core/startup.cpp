@@ -15,6 +15,14 @@
 
 static const char PANEL_FILE[] = "ZEPHIRAK.UIR";
 
+// Without its panels the program cannot run: the message, and no window left behind.
+static int arret_fatal(void) {
+    if (Fen_princ[PANEL_PRES] > 0) DiscardPanel(Fen_princ[PANEL_PRES]);
+    SetWaitCursor(0);
+    MessagePopup("", "FATAL RUNTIME ERROR\n\nFile ZEPHIRAK.UIR not found !\n");
+    return 1;
+}
+
 static void dim_button(const TexteTraduit &description) {
     int position = -1;
     // A button that is not found is left alone (-1 would name the first item).
@@ -24,6 +32,7 @@ static void dim_button(const TexteTraduit &description) {
 
 int zephirak_main(int argc, char *argv[]) {
     InitRunTime(argc, argv, zephirak_callbacks, zephirak_callback_count);
+    reset_program_state();
 
     Data = 0;
     Afficheur = 1;
@@ -33,21 +42,20 @@ int zephirak_main(int argc, char *argv[]) {
     SetWaitCursor(1);
 
     Fen_princ[PANEL_PRES] = LoadPanel(0, PANEL_FILE, PANEL_PRES);
-    if (Fen_princ[PANEL_PRES] < 1) {
-        SetWaitCursor(0);
-        MessagePopup("", "FATAL RUNTIME ERROR\n\nFile ZEPHIRAK.UIR not found !\n");
-        return 1;
-    }
+    if (Fen_princ[PANEL_PRES] < 1) return arret_fatal();
     SetCtrlAttribute(Fen_princ[PANEL_PRES], PANEL_PRES_DATE, ATTR_VISIBLE, 0);
     DisplayPanel(Fen_princ[PANEL_PRES]);
     Delay(1.0);
 
     Fen_princ[PANEL_PRINC] = LoadPanel(0, PANEL_FILE, PANEL_PRINC);
+    if (Fen_princ[PANEL_PRINC] < 1) return arret_fatal();
     SetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, ATTR_VISIBLE, 0);
     menu = GetPanelMenuBar(Fen_princ[PANEL_PRINC]);
 
     Fen_princ[PANEL_EXCEL] = LoadPanel(0, PANEL_FILE, PANEL_EXCEL);
+    if (Fen_princ[PANEL_EXCEL] < 1) return arret_fatal();
 
+    // rep_ini holds the longest directory and the name: the settings never go to another file.
     GetProjectDir(directory);
     std::snprintf(rep_ini, sizeof rep_ini, "%s/zephirak.ini", directory);
 
@@ -55,6 +63,7 @@ int zephirak_main(int argc, char *argv[]) {
 
     Fen_princ[PANEL_INTERVALLE] = LoadPanel(Fen_princ[PANEL_PRINC], PANEL_FILE, PANEL_INTERVALLE);
     Fen_princ[PANEL_ALARME] = LoadPanel(0, PANEL_FILE, PANEL_ALARME);
+    if (Fen_princ[PANEL_INTERVALLE] < 1 || Fen_princ[PANEL_ALARME] < 1) return arret_fatal();
 
     Gestion_options(menu, MENU_OPTIONS_FRANCAIS + langue, 0, Fen_princ[PANEL_PRINC]);
 
@@ -68,6 +77,7 @@ int zephirak_main(int argc, char *argv[]) {
     Fen_graph[Graph] = LoadPanel(Fen_princ[PANEL_PRINC], PANEL_FILE, PANEL_GRAPH);
     Fen_graph[Data] = LoadPanel(Fen_princ[PANEL_PRINC], PANEL_FILE, PANEL_DATA);
     Fen_graph[Afficheur] = LoadPanel(Fen_princ[PANEL_PRINC], PANEL_FILE, PANEL_AFFICHEUR);
+    if (Fen_graph[Graph] < 1 || Fen_graph[Data] < 1 || Fen_graph[Afficheur] < 1) return arret_fatal();
 
     Fen_menu[Graph] = NewMenuItem(menu, MENU_FENETRE, "Graph", -1, 0, Gestion_fenetre, 0);
     Fen_menu[Data] = NewMenuItem(menu, MENU_FENETRE, "Data", -1, 0, Gestion_fenetre, 0);

@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/ids.h"
+#include "utility.h"
 
 typedef struct {
     int port_com;
@@ -47,12 +48,13 @@ extern int Data, Afficheur, Graph;
 extern int Fen_graph[NB_FENETRES];
 extern int Fen_menu[NB_FENETRES];
 extern int fen_activ;
-extern char directory[300];
-extern char rep_ini[200];
+// Paths are the file system's bytes and hold any path the system takes.
+extern char directory[MAX_PATHNAME_LEN];
+extern char rep_ini[MAX_PATHNAME_LEN + 16];
 extern int TypeDonnees;
 extern int inc;
-extern char MeasAuto[NB_POINTS_MAX][LONGUEUR_LIGNE];
-extern char MeasMan[NB_POINTS_MAX][LONGUEUR_LIGNE];
+extern char MeasAuto[NB_LIGNES_FICHIER][LONGUEUR_LIGNE];
+extern char MeasMan[NB_LIGNES_FICHIER][LONGUEUR_LIGNE];
 extern int NombreMesure;
 extern int NombreMesureManuel;
 extern double pointX[4][NB_POINTS_MAX + 1];
@@ -66,12 +68,16 @@ extern int Roll;
 extern int Moyenne;
 extern int InfoRoll;
 extern int Port_Serie_Ouvert;
-extern char nom[NB_FICHIERS_RECENTS][80];
+// "__", the digit, a blank and the path.
+extern char nom[NB_FICHIERS_RECENTS][4 + MAX_PATHNAME_LEN];
 extern int fichier_menu[NB_FICHIERS_RECENTS];
-extern char excel_tra[300];
+extern char excel_tra[MAX_PATHNAME_LEN];
 extern char feuille[100];
 extern int inc_feuille;
 extern int flag_excel;
 
 // Start-up.
 void InitGraph(void);
+// Puts every program-wide variable back to the zero of a fresh process, after letting go of what
+// an earlier start in this process still holds (its panels, the serial port, the Excel link).
+void reset_program_state(void);

@@ -25,8 +25,8 @@ void ClearObjHandle(CAObjHandle *handle) {
 }
 
 void OuvertureModeleExcel(void) {
-    char dir[300];
-    char modele[320];
+    char dir[MAX_PATHNAME_LEN];
+    char modele[sizeof dir + 16];
     CAErrorInfo info;
     GetProjectDir(dir);
     std::snprintf(modele, sizeof modele, "%s/zep.xl", dir);
@@ -41,10 +41,29 @@ void OuvertureModeleExcel(void) {
                         CA_DefaultValueVariant(), &ExcelWorkbookHandle);
 }
 
+void montrer_repertoire_excel(void) {
+    char texte[sizeof excel_tra];
+    PathToText(excel_tra, texte, sizeof texte);
+    SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_TRAVAIL, texte);
+}
+
+// The working directory as control 6 holds it. Text left as shown keeps the path it shows,
+// even one that text cannot write; only text the user typed is made a path.
+static bool lire_repertoire_excel(int p) {
+    char texte[sizeof excel_tra];
+    char montre[sizeof excel_tra];
+    GetCtrlVal(p, PANEL_EXCEL_TRAVAIL, texte);
+    PathToText(excel_tra, montre, sizeof montre);
+    if (std::strcmp(texte, montre) == 0) return true;
+    char chemin[sizeof excel_tra];
+    if (TextToPath(texte, chemin, sizeof chemin) != 0) return false;
+    std::memcpy(excel_tra, chemin, sizeof chemin);
+    return true;
+}
+
 static void demarrer_excel(int p) {
-    char dir[300];
-    GetCtrlVal(p, PANEL_EXCEL_TRAVAIL, excel_tra);
-    if (SetDir(excel_tra) != 0) {
+    char dir[MAX_PATHNAME_LEN];
+    if (!lire_repertoire_excel(p) || SetDir(excel_tra) != 0) {
         Popup_erreur(ERR_REPERTOIRE_TRAVAIL);
         return;
     }
@@ -77,10 +96,13 @@ int lancer_excel(int panel, int control, int event, void *callbackData, int even
         break;
     case PANEL_EXCEL_PARCOURIR: {
         // Chosen into a buffer of its own, so that a cancelled pop-up leaves excel_tra alone.
-        char choisi[300] = "";
-        if (DirSelectPopup("", "", 1, 1, choisi) == 1) {
+        char choisi[sizeof excel_tra] = "";
+        const int choix = DirSelectPopup("", "", 1, 1, choisi);
+        if (choix == 1) {
             std::snprintf(excel_tra, sizeof excel_tra, "%s", choisi);
-            SetCtrlVal(p, PANEL_EXCEL_TRAVAIL, excel_tra);
+            montrer_repertoire_excel();
+        } else if (choix == VAL_PATH_TOO_LONG) {
+            Popup_erreur(ERR_REPERTOIRE_TRAVAIL);
         }
         break;
     }

@@ -18,6 +18,8 @@ extern CAObjHandle ExcelRangeHandle;
 
 // Releases *handle and sets it to 0; nothing when there is no handle.
 void ClearObjHandle(CAObjHandle *handle);
+// The working directory excel_tra in control 6 of the Excel dialog, as text.
+void montrer_repertoire_excel(void);
 // Takes the workbook collection again and opens the template "zep.xl" of the program's
 // directory as the held workbook.
 void OuvertureModeleExcel(void);

@@ -113,7 +113,7 @@ void EcritureExcelMes_Man(void) {
     static const TexteTraduit *const tables[] = {&heure, &mesu, &unit};
     entetes(tables, 3);
     int n = NombreMesureManuel;
-    if (n > NB_ENREGISTREMENTS_MAN) n = NB_ENREGISTREMENTS_MAN;
+    if (n > NB_LIGNES_FICHIER) n = NB_LIGNES_FICHIER;
     dernier_pourcent = 0;
     for (int k = 0; k < n; ++k) {
         char ligne[TAILLE_LIGNE];

@@ -47,9 +47,15 @@ int exporter_excel(int panel, int control, int event, void *callbackData, int ev
         return 0;
     }
 
+    // The name is typed text; the file gets it as the file system spells it.
     GetCtrlVal(panel, PANEL_EXCEL_FEUILLE, feuille);
-    char cible[sizeof excel_tra + sizeof feuille + 1];
-    std::snprintf(cible, sizeof cible, "%s/%s", excel_tra, feuille);
+    char nom_fichier[4 * sizeof feuille];
+    char cible[sizeof excel_tra + sizeof nom_fichier + 1];
+    if (TextToPath(feuille, nom_fichier, sizeof nom_fichier) != 0 ||
+        std::snprintf(cible, sizeof cible, "%s/%s", excel_tra, nom_fichier) >= MAX_PATHNAME_LEN) {
+        Popup_erreur(ERR_NOM_FICHIER);
+        return 0;
+    }
 
     // An existing file is replaced only with the user's leave. It stays until the new workbook
     // is written over it, so that an export that fails does not lose it.

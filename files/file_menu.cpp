@@ -61,8 +61,10 @@ void nouveau(void) {
 }
 
 void ouvrir_fichier(int panel) {
-    char chemin[260] = "";
+    char chemin[MAX_PATHNAME_LEN] = "";
     int choix = FileSelectPopup("", "*.dat", "*.dat", ouvrir[langue], VAL_OK_BUTTON, 0, 0, 1, 0, chemin);
+    // A path too long to be taken whole is refused rather than cut into another file's name.
+    if (choix == VAL_PATH_TOO_LONG) Popup_erreur(ERR_NOM_FICHIER);
     // Only an existing file goes on: cancel and a newly typed name end the command.
     if (choix != 1) return;
     if (holds(chemin, ".dat") || holds(chemin, ".fmd")) {
@@ -110,16 +112,19 @@ void importer_manuelles(int panel) {
     SetWaitCursor(0);
 }
 
-// An entry's name is "__", its digit, a blank and the path.
-void fichier_recent(int menuBar, int menuItem) {
-    char nom_item[80] = "";
-    GetMenuBarAttribute(menuBar, menuItem, ATTR_ITEM_NAME, nom_item);
-    nom_item[sizeof nom_item - 1] = '\0';
-    if (std::strlen(nom_item) <= 4) return;
-    char chemin[80];
-    std::strcpy(chemin, nom_item + 4);
-    // A packed file's entry opens nothing.
-    if (holds(chemin, ".dat")) ouverture_fichier(chemin);
+// An entry is "__", its digit, a blank and the path. The path is taken from the entry the item
+// was made for, not from the item's name: the name shows the path as text, and text cannot
+// name every file.
+void fichier_recent(int menuItem) {
+    for (int k = 0; k < NB_FICHIERS_RECENTS; ++k) {
+        if (fichier_menu[k] == 0 || fichier_menu[k] != menuItem) continue;
+        if (std::strlen(nom[k]) <= 4) return;
+        char chemin[sizeof nom[k]];
+        std::strcpy(chemin, nom[k] + 4);
+        // A packed file's entry opens nothing.
+        if (holds(chemin, ".dat")) ouverture_fichier(chemin);
+        return;
+    }
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ void Gestion_fichier(int menuBar, int menuItem, void *callbackData, int panel) {
     case MENU_FICHIER_MESMAN: importer_manuelles(panel); break;
     case MENU_FICHIER_IMPRIMER: commande_imprimer(); break;
     case MENU_FICHIER_QUITTER: sortir(panel, PANEL_PRINC_QUITTER, EVENT_COMMIT, 0, 0, 0); break;
-    default: fichier_recent(menuBar, menuItem); break;
+    default: fichier_recent(menuItem); break;
     }
     SetActivePanel(Fen_graph[fen_activ]);
 }

@@ -81,14 +81,18 @@ void ouverture_fichier(char *path) {
 
     memo_fichier(path);
 
-    // The title names the file in capitals; the path itself keeps its letters, which name the
-    // file here.
+    // The title names the file as text, in capitals; the path itself keeps its bytes and its
+    // letters, which name the file here.
     const int barre = FindPattern(path, 0, -1, "/", 0, 1);
-    char titre[400];
-    std::snprintf(titre, sizeof titre, "%s - %s", titrepanel, path + barre + 1);
+    char nom_fichier[MAX_PATHNAME_LEN];
+    PathToText(path + barre + 1, nom_fichier, sizeof nom_fichier);
+    char titre[sizeof nom_fichier + 16];
+    std::snprintf(titre, sizeof titre, "%s - %s", titrepanel, nom_fichier);
     StringUpperCase(titre);
     SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, titre);
 
     SetWaitCursor(0);
     if (lecture == LECTURE_REFUSEE) Popup_erreur(ERR_FORMAT_FICHIER);
+    // More rows than a file of this program holds: said, rather than shown in part.
+    if (lecture == LECTURE_TROP_LONGUE) Popup_erreur(ERR_NOMBRE_POINTS);
 }

@@ -9,7 +9,8 @@ void ctrl_menu(int dim);
 int Print(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 
 // Opens a ".dat" or ".fmd" measurement file and shows it by its kind; begins with its own New.
-// The path keeps its letter case (Linux paths); the title shows it in upper case.
+// The path is the file system's bytes and keeps its letter case; the title shows the file's
+// name as text, in upper case.
 void ouverture_fichier(char *path);
 
 // The File-menu commands that the callback hands on: Save (item 5, only with rows in the Data
@@ -26,9 +27,11 @@ enum {
     LECTURE_SANS_FIN = 0,     // read, but the end was not found: nothing is to be shown
     LECTURE_COMPLETE = 1,     // read to its end ("FIN" of a text file, every packed record)
     LECTURE_REFUSEE = 2,      // a packed file whose header does not match its records
+    LECTURE_TROP_LONGUE = 3,  // a text file with more lines than the store holds: not shown
 };
-// A ".dat" file: lines up to "FIN", at most NB_POINTS_MAX of them, each cut to
-// LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line.
+// A ".dat" file: lines up to "FIN", at most NB_LIGNES_FICHIER of them, each cut to
+// LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line. Only a line that is "FIN" and
+// nothing else ends the file (Save writes a row "FIN" with a zero byte after it).
 int lecture_fichier_texte(const char *path);
 // A ".fmd" file: a 33-byte header whose bytes 29-32 give the record count, then 7-byte records.
 // A count above NB_POINTS_MAX, or fewer records than the count, refuses the file.
@@ -37,9 +40,12 @@ int lecture_fichier_compresse(const char *path);
 void Decompression(const unsigned char *record, int index);
 
 // Moves a path that has just been opened to the head of the recent-file list (nom) and rebuilds
-// the list's File-menu items. A path that differs from an entry only in letter case counts as
-// that entry; the path is kept with its letters as given (file names are case-sensitive here).
+// the list's File-menu items. Paths are compared byte for byte, as the file system names files:
+// m.dat and M.dat are two files.
 void memo_fichier(char *path);
+// Makes the File-menu item of recent entry k (index 0 to 3), just above item 17; its text shows
+// the path as text. Returns the item's id.
+int item_fichier_recent(int k);
 
 // Real-time Run and Stop. MesureEnCours is 1 from Run until Stop has given the menus back.
 extern int MesureEnCours;

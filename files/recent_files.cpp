@@ -1,7 +1,7 @@
 // The recent-file list: the four files opened last, newest first, as File-menu items just above
 // item 17. An entry is "__", its digit, a blank and the path; 5 bytes or fewer is empty. Paths
-// are compared without regard to case but kept as given: here a path in other letters names
-// another file, so an upper-cased entry could never be opened again.
+// are kept and compared byte for byte: here a path in other letters names another file, so an
+// upper-cased entry could never be opened again, and m.dat is not M.dat.
 #include <cstdio>
 #include <cstring>
 
@@ -13,12 +13,12 @@
 namespace {
 
 constexpr int TAILLE_ENTREE = (int)sizeof nom[0];
-// "__", the digit and the blank take 4 of the entry's 79 bytes.
+// "__", the digit and the blank come before the path.
 constexpr int CHEMIN_MAX = TAILLE_ENTREE - 1 - 4;
 
 bool remplie(int k) { return StringLength(nom[k]) > 5; }
 
-bool meme_chemin(const char *path, int k) { return remplie(k) && CompareStrings(path, 0, nom[k], 4, 0) == 0; }
+bool meme_chemin(const char *path, int k) { return remplie(k) && CompareStrings(path, 0, nom[k], 4, 1) == 0; }
 
 bool marquee(int k) {
     char marque[4] = {'_', '_', char('1' + k), '\0'};
@@ -39,9 +39,18 @@ void descend(int from, int to) {
 
 }  // namespace
 
+int item_fichier_recent(int k) {
+    // The mark as it stands, then the path as text.
+    char texte[TAILLE_ENTREE];
+    const size_t marque = strnlen(nom[k], 4);
+    std::memcpy(texte, nom[k], marque);
+    texte[marque] = '\0';
+    if (marque == 4) PathToText(nom[k] + 4, texte + 4, TAILLE_ENTREE - 4);
+    return NewMenuItem(menu, MENU_FICHIER, texte, MENU_FICHIER_RECENTS, 0, Gestion_fichier, 0);
+}
+
 void memo_fichier(char *path) {
-    // A path that does not fit an entry stays out of the list rather than being cut into
-    // another file's name.
+    // Entries hold any path the dialog gives; a longer one could never have been opened.
     if (StringLength(path) == 0 || StringLength(path) > CHEMIN_MAX) return;
     if (meme_chemin(path, 0)) return;
 
@@ -62,6 +71,5 @@ void memo_fichier(char *path) {
         fichier_menu[k] = 0;
     }
     for (int k = 0; k < NB_FICHIERS_RECENTS; k++)
-        if (remplie(k))
-            fichier_menu[k] = NewMenuItem(menu, MENU_FICHIER, nom[k], MENU_FICHIER_RECENTS, 0, Gestion_fichier, 0);
+        if (remplie(k)) fichier_menu[k] = item_fichier_recent(k);
 }

@@ -15,14 +15,19 @@ namespace {
 
 // Wide enough for any row the list writers make (prefix, a 59-byte line, slack).
 constexpr int TAILLE_LIBELLE = 512;
-constexpr int TAILLE_CHEMIN = 300;
+
+// A row whose text is the end line goes out with a zero byte after it: the reader ends only at a
+// line that is "FIN" and nothing else, and the row comes back as it was (the zero ends its text).
+void ecrire_ligne(FILE *f, const char *ligne) {
+    if (std::strcmp(ligne, "FIN") == 0) std::fwrite("FIN\0\n", 1, 5, f);
+    else std::fprintf(f, "%s\n", ligne);
+}
 
 // The lines go into a file beside the target, which replaces the target only once it is
 // complete: a failed save leaves the previous file as it was.
 bool ecrire_fichier(const char *chemin, int progression) {
-    char provisoire[TAILLE_CHEMIN + 8];
-    std::snprintf(provisoire, sizeof provisoire, "%s.tmp~", chemin);
-    FILE *f = std::fopen(provisoire, "wb");
+    ReplaceFile fichier;
+    FILE *f = BeginReplaceFile(chemin, &fichier);
     if (!f) return false;
 
     int affiche = 0;
@@ -40,15 +45,10 @@ bool ecrire_fichier(const char *chemin, int progression) {
         GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, libelle);
         libelle[TAILLE_LIBELLE - 1] = '\0';
         CopyString(libelle, 0, libelle, 6, -1);
-        std::fprintf(f, "%s\n", libelle);
+        ecrire_ligne(f, libelle);
     }
     std::fprintf(f, "FIN\n");
-
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(provisoire, chemin) == 0;
-    if (!ok) std::remove(provisoire);
-    return ok;
+    return EndReplaceFile(&fichier) == 0;
 }
 
 }  // namespace
@@ -56,10 +56,12 @@ bool ecrire_fichier(const char *chemin, int progression) {
 void commande_enregistrer(void) {
     if (inc == 0) return;
 
-    char chemin[TAILLE_CHEMIN] = "";
+    char chemin[MAX_PATHNAME_LEN] = "";
     for (;;) {
         const int choix = FileSelectPopup("", "*.dat", "*.dat", enregist[langue], VAL_OK_BUTTON, 0, 0, 1, 0, chemin);
         if (choix == 2) break;
+        // A path too long to be taken whole is refused rather than cut into another file's name.
+        if (choix == VAL_PATH_TOO_LONG) Popup_erreur(ERR_NOM_FICHIER);
         if (choix != 1) return;
         // Default, Enter and Esc all answer No: back to the choice of file.
         if (GenericMessagePopup(enregist[langue], confir2[langue], cmdOui[langue][1], cmdOui[langue][0], "", nullptr,
@@ -84,9 +86,13 @@ int lecture_fichier_texte(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return LECTURE_IMPOSSIBLE;
 
-    bool fin = false;
-    while (!fin && NombreMesure < NB_POINTS_MAX) {
-        char *ligne = MeasAuto[NombreMesure];
+    // One line past the store is read: "FIN" there ends a full file, anything else makes it too
+    // long to be shown whole.
+    bool fin = false, trop = false;
+    char de_trop[LONGUEUR_LIGNE];
+    while (!fin && !trop) {
+        const bool plein = NombreMesure >= NB_LIGNES_FICHIER;
+        char *ligne = plein ? de_trop : MeasAuto[NombreMesure];
         int n = 0;        // bytes kept, at most LONGUEUR_LIGNE - 1
         int longueur = 0; // bytes of the whole line, its line feed left out
         int dernier = 0;
@@ -104,9 +110,13 @@ int lecture_fichier_texte(const char *path) {
             fin = true;
             break;
         }
+        if (plein) {
+            trop = true;
+            break;
+        }
         NombreMesure += 1;
         if (c == EOF) break;
     }
     std::fclose(f);
-    return fin ? LECTURE_COMPLETE : LECTURE_SANS_FIN;
+    return fin ? LECTURE_COMPLETE : trop ? LECTURE_TROP_LONGUE : LECTURE_SANS_FIN;
 }

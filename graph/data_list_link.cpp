@@ -56,7 +56,7 @@ int IndexTableau(int panel, int control, int event, void *callbackData, int even
     }
     case DONNEES_MAN: {
         // A row past the manual table has no record.
-        if (r >= NB_ENREGISTREMENTS_MAN) return 0;
+        if (r >= NB_LIGNES_FICHIER) return 0;
         const EnregistrementMesure &m = TabMAN[r];
         textes_enregistrement(m, valeur, unite, heure);
         signe(PANEL_AFFICHEUR_AVG, 0);

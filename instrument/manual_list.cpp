@@ -14,7 +14,7 @@ void AffichageMesureManuel(void) {
     ProcessDrawEvents();
     inc = 0;
     // A saved line already carries its "µ": no unit change here.
-    for (int i = 0; i < NombreMesure && i < NB_POINTS_MAX; i++) {
+    for (int i = 0; i < NombreMesure && i < NB_LIGNES_FICHIER; i++) {
         char row[LONGUEUR_LIGNE + 16];
         FormatLigneListe(row, (int)sizeof row, i + 1, MeasAuto[i]);
         InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, row, row);

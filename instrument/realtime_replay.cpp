@@ -46,7 +46,8 @@ int secondes_du_jour(const char *ligne) {
 
 void TraceSurv(void) {
     const int graph = Fen_graph[Graph];
-    const int n = NombreMesure < NB_POINTS_MAX ? NombreMesure : NB_POINTS_MAX;
+    // As many as the curve holds: a run of NB_POINTS_MAX intervals comes back whole.
+    const int n = NombreMesure < NB_POINTS_MAX + 1 ? NombreMesure : NB_POINTS_MAX + 1;
 
     DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
 

@@ -13,7 +13,7 @@
 EnregistrementMesure TabAVG[NB_ENREGISTREMENTS];
 EnregistrementMesure TabMAX[NB_ENREGISTREMENTS];
 EnregistrementMesure TabMIN[NB_ENREGISTREMENTS];
-EnregistrementMesure TabMAN[NB_ENREGISTREMENTS_MAN];
+EnregistrementMesure TabMAN[NB_LIGNES_FICHIER];
 
 namespace {
 
@@ -117,7 +117,7 @@ int borne(int n, int max) {
 
 void TraitementDatalog(void) {
     int a = 0, n = 0, x = 0;
-    const int lignes = borne(NombreMesure, NB_POINTS_MAX);
+    const int lignes = borne(NombreMesure, NB_LIGNES_FICHIER);
     for (int l = 0; l < lignes; ++l) {
         const char *ligne = MeasAuto[l];
         const int longueur = longueur_ligne(ligne);
@@ -128,7 +128,7 @@ void TraitementDatalog(void) {
 }
 
 void TraitementMesMan(void) {
-    const int lignes = borne(NombreMesureManuel, NB_ENREGISTREMENTS_MAN);
+    const int lignes = borne(NombreMesureManuel, NB_LIGNES_FICHIER);
     for (int i = 0; i < lignes; ++i) analyse_ligne(MeasMan[i], &TabMAN[i]);
     IndexTableau(Fen_graph[Data], PANEL_DATA_LISTE, EVENT_VAL_CHANGED, 0, 0, 0);
 }

@@ -46,7 +46,8 @@ typedef struct {
 extern EnregistrementMesure TabAVG[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMAX[NB_ENREGISTREMENTS];
 extern EnregistrementMesure TabMIN[NB_ENREGISTREMENTS];
-extern EnregistrementMesure TabMAN[NB_ENREGISTREMENTS_MAN];
+// One manual record per line a file can hold, so that every listed row has its value.
+extern EnregistrementMesure TabMAN[NB_LIGNES_FICHIER];
 
 // A value field read as a decimal number: blanks, an optional sign, digits with an optional
 // point and an optional exponent; what follows is ignored. 0.0 for a field without such a

@@ -29,7 +29,8 @@ enum {
 // the bar takes the proposed position only when the callback returns 0; a step that cannot move
 // the bar (at an end) is not notified. Code 6 follows once the user's action is over (mouse
 // released, or a key press that moved the bar) with the final position already stored and as
-// eventData1. Setting attributes from code calls nothing.
+// eventData1. Setting attributes from code calls nothing. Before the conversion, the width and
+// height may already be set: they are the graph control's, which the bar then takes.
 int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback, void *callbackData);
 int ScrollBar_SetAttribute(int panel, int control, int attribute, int value);
 int ScrollBar_GetAttribute(int panel, int control, int attribute, int *value);

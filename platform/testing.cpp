@@ -12,6 +12,7 @@ std::deque<int> g_colours;
 std::vector<PopupRecord> g_popups;
 std::vector<HelpCall> g_helpCalls;
 std::vector<std::string> g_urls;
+std::function<std::string()> g_stateProbe;
 }  // namespace
 
 int g_beeps = 0;
@@ -53,7 +54,11 @@ void clearQueues() {
     g_paths.clear();
     g_colours.clear();
 }
-void record(const PopupRecord &r) { g_popups.push_back(r); }
+void setPopupStateProbe(std::function<std::string()> probe) { g_stateProbe = std::move(probe); }
+void record(const PopupRecord &r) {
+    g_popups.push_back(r);
+    if (g_stateProbe) g_popups.back().state = g_stateProbe();
+}
 const std::vector<HelpCall> &helpCalls() { return g_helpCalls; }
 const std::vector<std::string> &launchedUrls() { return g_urls; }
 void recordHelpCall(const HelpCall &c) { g_helpCalls.push_back(c); }

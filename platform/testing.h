@@ -1,8 +1,11 @@
 // Test hooks of the run-time layer: a responder that answers the blocking pop-ups and records
 // what they showed, a settable clock and a fast Delay. Texts are CP1252 bytes.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "callbacks.h"
 
 namespace zplat_test {
 
@@ -12,6 +15,7 @@ struct PopupRecord {
     std::string message;
     std::vector<std::string> buttons;
     int answer = 0;
+    std::string state;  // what the state probe returned as the pop-up was shown
 };
 
 // When active, blocking pop-ups never wait: they take the next queued answer, else a default
@@ -24,6 +28,9 @@ void queuePath(int result, const std::string &path); // FileSelectPopup / DirSel
 void queueColour(int colour);
 bool takeColour(int *colour);
 const std::vector<PopupRecord> &popups();
+// Called as each blocking pop-up is shown, before it is answered: a test notes what the program
+// looked like at that moment (e.g. whether a run was still going). An empty function removes it.
+void setPopupStateProbe(std::function<std::string()> probe);
 void clearPopups();
 void clearQueues();
 
@@ -37,6 +44,11 @@ void setDelayScale(double scale);
 void setRunReturnsAtOnce(bool on);
 // The item ids of a menu, in the order shown.
 std::vector<int> menuItems(int menuBar, int menu);
+// The callbacks in place: a panel's, a control's, and the one that serves a menu-bar item or menu
+// (its own, else that of the menu holding it). nullptr when there is none.
+PanelCallbackPtr panelCallback(int panel);
+CtrlCallbackPtr ctrlCallback(int panel, int control);
+MenuCallbackPtr menuCallback(int menuBar, int id);
 // Sends a user event to a panel or control as the widgets would (focus, right double click, size).
 int sendPanelEvent(int panel, int event);
 // Resizes a top-level panel's window as the user would (the panel hears EVENT_PANEL_SIZE).
@@ -55,8 +67,9 @@ struct HelpCall {
 const std::vector<HelpCall> &helpCalls();
 const std::vector<std::string> &launchedUrls();
 void clearHelpAndBrowser();
-// The file the help window shows (CP1252, "" before the first SystemHelp), the heading of the
-// section that holds its text cursor (UTF-8, as the help file has it), whether it is on show.
+// The file the help window shows (its path's bytes, "" before the first SystemHelp), the heading
+// of the section that holds its text cursor (UTF-8, as the help file has it), whether it is on
+// show.
 std::string helpWindowFile();
 std::string helpWindowSection();
 bool helpWindowVisible();

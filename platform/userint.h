@@ -1,6 +1,6 @@
 // User-interface library of the run-time layer: panels from the panel file, controls, menus,
 // pop-ups, list boxes, the graph control, timers, printing and the clipboard.
-// All text crossing this interface is CP1252 bytes.
+// All text crossing this interface is CP1252 bytes; paths are the file system's bytes.
 #pragma once
 
 #include "callbacks.h"
@@ -167,17 +167,24 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
                         int maxResponseLength, int alignment, int activeControl,
                         int enterButton, int escapeButton);
 enum { VAL_GENERIC_POPUP_INPUT_STRING = 4 };
-// Returns 0 cancelled, 1 an existing file chosen, 2 a new file name given; negative on failure.
+// Paths are the file system's bytes in a buffer of MAX_PATHNAME_LEN bytes (utility.h).
+// Returns 0 cancelled, 1 an existing file chosen, 2 a new file name given; negative on failure,
+// VAL_PATH_TOO_LONG when the chosen path does not fit the buffer.
+enum { VAL_PATH_TOO_LONG = -12 };
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     const char *fileTypeList, const char *title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char *pathName);
 enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_SELECT_BUTTON = 2, VAL_LOAD_BUTTON = 3 };
-// Returns 1 when a directory was chosen, 0 cancelled.
+// Returns 1 when a directory was chosen, 0 cancelled, VAL_PATH_TOO_LONG as above.
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
                    int allowMakeDirectory, char *pathName);
 int SetWaitCursor(int on);
 int SetMouseCursor(int style);
+// The language of the layer's own dialog texts (file and colour dialogs, standard buttons), by
+// its two-letter code ("fr", "de", ...); "en" or "" leaves them in English. Returns 0, or a
+// negative error when the system has no translation for it (the texts then stay in English).
+int SetDialogLanguage(const char *language);
 
 // ---- pictures, clipboard, printing ----------------------------------------------------------
 struct Rect { int top, left, height, width; };

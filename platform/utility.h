@@ -1,8 +1,16 @@
 // Utility library of the run-time layer: the program's directory, files, delays, the clock and
-// the beep. Paths are CP1252 bytes with '/' separators.
+// the beep.
+// Paths are the file system's own bytes (UTF-8 here), with '/' separators, never CP1252 text: a
+// path goes from the file dialog to fopen unchanged. Only what a path shows on screen is text.
 #pragma once
 
+#include <cstdio>
+
+// The size of a buffer that holds any path the system takes, its terminating zero included.
+#define MAX_PATHNAME_LEN 4096
+
 // The program's directory (no trailing '/'): $ZEPHIRAK_HOME, else the executable's directory.
+// The buffer holds MAX_PATHNAME_LEN bytes; a directory that does not fit gives "" and -1.
 int GetProjectDir(char *directory);
 int Delay(double seconds);
 int CVI_CopyFile(const char *source, const char *target);
@@ -12,6 +20,39 @@ int GetFileInfo(const char *path, long *size);
 int GetFileDate(const char *path, int *month, int *day, int *year);
 // 0 when the directory exists and became the current one.
 int SetDir(const char *directory);
+// The buffer holds MAX_PATHNAME_LEN bytes.
 int GetDir(char *directory);
 int CVI_GetSystemTime(int *hours, int *minutes, int *seconds);
 void CVI_Beep(void);
+
+// A path as CP1252 text to show (the title, a menu, a text field); what CP1252 cannot show
+// becomes '?', and a name that is no UTF-8 is shown byte for byte. 0, or -1 when the text was
+// cut to size bytes.
+int PathToText(const char *path, char *text, int size);
+// Text typed by the user (CP1252) as a path. 0, or -1 when the path does not fit size bytes
+// (path is then "").
+int TextToPath(const char *text, char *path, int size);
+
+// Saving a file whole. The new content goes to "<file>.tmp~" beside the file the path names
+// (symbolic links followed, so a link keeps pointing at its file), reaches the disk, and only
+// then takes the file's place with the file's owner and mode. A temporary file left by a save
+// that was killed goes at the next save of that file. When the folder takes no new file but
+// the file itself can be written (a read-only folder), the content is written over the file in
+// place, all at once, once complete. A file that exists but cannot be written is refused.
+typedef struct {
+    FILE *file;  // where the new content is written
+    int inPlace;
+    int fd;      // in place: the file itself
+    int created; // in place: the file did not exist before
+    char *buffer;
+    size_t size;
+    char target[MAX_PATHNAME_LEN];
+    char temporary[MAX_PATHNAME_LEN + 8];
+} ReplaceFile;
+// The stream for the new content; null (errno set) when the file cannot be written at all.
+FILE *BeginReplaceFile(const char *path, ReplaceFile *r);
+// 0 when the new content is on disk under the path. -1 when it could not be written: the old
+// file is as it was and no temporary file is left.
+int EndReplaceFile(ReplaceFile *r);
+// Gives up the new content: the old file stays as it was.
+void CancelReplaceFile(ReplaceFile *r);

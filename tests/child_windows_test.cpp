@@ -1,7 +1,16 @@
 // The child windows' arrangement on a main window of 580 x 350.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
 #include <array>
+#include <vector>
+
+#include <QVariant>
 
 #include "core/core.h"
 #include "core/zephirak.h"
@@ -9,6 +18,7 @@
 #include "scrollbar.h"
 #include "support/app_probe.h"
 #include "testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 namespace {
@@ -22,6 +32,17 @@ Geometry geometryOf(int panel) {
     GetPanelAttribute(panel, ATTR_HEIGHT, &g[2]);
     GetPanelAttribute(panel, ATTR_WIDTH, &g[3]);
     return g;
+}
+
+// The child windows of the main window, from the bottom of the pile to its top.
+std::vector<int> stackingOrder() {
+    std::vector<int> order;
+    for (QObject *o : zui::panelOf(Fen_princ[PANEL_PRINC])->client()->children()) {
+        QVariant handle = o->property("zpanel");
+        for (int i : {Data, Afficheur, Graph})
+            if (handle.isValid() && handle.toInt() == Fen_graph[i]) order.push_back(handle.toInt());
+    }
+    return order;
 }
 
 class ChildWindows : public ::testing::Test {
@@ -61,13 +82,26 @@ TEST_F(ChildWindows, TileSplitsTheMainWindow) {
     EXPECT_EQ(barTop, 109);
 }
 
-TEST_F(ChildWindows, CascadeStepsByTwentyWithTheActiveWindowOnTop) {
-    SetActivePanel(win(Graph));
+TEST_F(ChildWindows, CascadeStepsByTwentyWithTheGraphWindowOnTop) {
+    for (int active : {Data, Afficheur, Graph}) {
+        SCOPED_TRACE(active);
+        zplat_test::chooseMenuItem(menu, Fen_menu[active]);
+        Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
+        EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 290}));
+        EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{90, 25, 175, 290}));
+        EXPECT_EQ(geometryOf(win(Graph)), (Geometry{110, 45, 175, 290}));
+        // Shown in window order, whichever of them is active; the active one stays active.
+        EXPECT_EQ(stackingOrder(), (std::vector<int>{win(Data), win(Afficheur), win(Graph)}));
+        EXPECT_EQ(fen_activ, active);
+    }
+}
+
+// The Window-menu entry of a window that is not active brings it forward.
+TEST_F(ChildWindows, WindowEntryBringsItsWindowOnTop) {
+    zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
     Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
-    EXPECT_EQ(geometryOf(win(Data)), (Geometry{70, 5, 175, 290}));
-    EXPECT_EQ(geometryOf(win(Afficheur)), (Geometry{90, 25, 175, 290}));
-    EXPECT_EQ(geometryOf(win(Graph)), (Geometry{110, 45, 175, 290}));
-    EXPECT_EQ(fen_activ, Graph);
+    zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
+    EXPECT_EQ(stackingOrder().back(), win(Data));
 }
 
 TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {
@@ -79,6 +113,45 @@ TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {
         EXPECT_EQ(fen_activ, i);
         zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
         EXPECT_EQ(geometryOf(win(i)), before);
+    }
+}
+
+// Counts the paints of a widget.
+class Paints : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST_F(ChildWindows, AMaximizedWindowIsPaintedWholeAndSparesTheOnesUnderIt) {
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    QWidget *main = zui::panelOf(Fen_princ[PANEL_PRINC])->frame();
+    QWidget *list = zui::controlOf(win(Data), PANEL_DATA_LISTE)->widget();
+    Paints paints;
+    qobject_cast<QAbstractScrollArea *>(list)->viewport()->installEventFilter(&paints);
+    for (int i : {Data, Afficheur, Graph}) {
+        SCOPED_TRACE(i);
+        zplat_test::sendPanelEvent(win(i), EVENT_GOT_FOCUS);
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
+        QApplication::processEvents();
+        QImage img(main->size(), QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        main->render(&img);
+        int left = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) left += img.pixelColor(x, y) == QColor(Qt::magenta);
+        EXPECT_EQ(left, 0) << "pixels the paint left as they were";
+        // Repainting what the maximized window shows repaints the list only when it is in it.
+        paints.count = 0;
+        for (QWidget *w : zui::panelOf(win(i))->client()->findChildren<QWidget *>()) w->update();
+        QApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, i == Data);
+        zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
     }
 }
 

@@ -272,7 +272,17 @@ TEST_F(CursorDisplay, VariationCursorsAreKeptOnlyWhenTheGraphHasThem) {
     EXPECT_EQ(y2, -2);
     EXPECT_EQ(x3, -3);
     EXPECT_EQ(y3, -4);
-    restor_curseur(graph, 5, 6, 7, 8);  // nothing to put back
+    // Nothing to put back: the graph keeps its one cursor where it was.
+    double x1 = -1, y1 = -1;
+    ASSERT_EQ(GetGraphCursor(graph, PANEL_GRAPH_GRAPH, 1, &x1, &y1), 0);
+    restor_curseur(graph, 5, 6, 7, 8);
+    int cursors = 0;
+    GetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, &cursors);
+    EXPECT_EQ(cursors, 1);
+    double x = -1, y = -1;
+    GetGraphCursor(graph, PANEL_GRAPH_GRAPH, 1, &x, &y);
+    EXPECT_EQ(x, x1);
+    EXPECT_EQ(y, y1);
 
     SetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, 3);
     SetAxisScalingMode(graph, PANEL_GRAPH_GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 100.0);
@@ -287,7 +297,6 @@ TEST_F(CursorDisplay, VariationCursorsAreKeptOnlyWhenTheGraphHasThem) {
     SetGraphCursor(graph, PANEL_GRAPH_GRAPH, 2, 1.0, 1.0);
     SetGraphCursor(graph, PANEL_GRAPH_GRAPH, 3, 2.0, 2.0);
     restor_curseur(graph, x2, y2, x3, y3);
-    double x = 0, y = 0;
     GetGraphCursor(graph, PANEL_GRAPH_GRAPH, 2, &x, &y);
     EXPECT_DOUBLE_EQ(x, 5.0);
     EXPECT_DOUBLE_EQ(y, 20.0);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "scrollbar.h"
@@ -171,23 +172,31 @@ TEST_F(GraphTest, AxisScalingReadsBackTheRangeOnShow) {
     EXPECT_EQ(lo, 0.0);
     EXPECT_EQ(hi, 300.0);
 
+    // The left axis rounds out to round numbers with room on both sides: no curve, not even a
+    // flat stretch at the lowest or highest value, lies on the frame.
     struct Case {
         std::vector<double> y;
         double lo, hi;
     } cases[] = {
-        {{2.0, 7.5, 3.0}, 2.0, 8.0},
-        {{-12.0, 130.0}, -50.0, 150.0},
-        {{5.0, 5.0}, 4.0, 6.0},  // a flat curve still gets a span around it
+        {{2.0, 7.5, 3.0}, 1.0, 8.0},
+        {{-12.0, 130.0}, -20.0, 140.0},
+        {{0.5, 0.8, 1.2}, 0.4, 1.3},
+        {{1.0, 1.0, 1.0, 0.2, 1.0}, 0.1, 1.1},  // flat at its highest
+        {{5.0, 5.0}, 4.5, 5.5},                 // a flat run
+        {{0.0, 0.0, 0.0}, -1.0, 1.0},
     };
     for (const Case &c : cases) {
         DeleteGraphPlot(panel, GRAPH, -1, VAL_DELAYED_DRAW);
         plotY(c.y);
         GetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, nullptr, &lo, &hi);
-        EXPECT_LE(lo, *std::min_element(c.y.begin(), c.y.end()));
-        EXPECT_GE(hi, *std::max_element(c.y.begin(), c.y.end()));
-        EXPECT_GE(lo, c.lo - 1e-9) << c.y[0];
-        EXPECT_LE(hi, c.hi + 1e-9) << c.y[0];
-        EXPECT_LT(lo, hi);
+        const double ymin = *std::min_element(c.y.begin(), c.y.end());
+        const double ymax = *std::max_element(c.y.begin(), c.y.end());
+        SCOPED_TRACE(::testing::Message() << "values " << ymin << " to " << ymax);
+        EXPECT_LT(lo, ymin);
+        EXPECT_GT(hi, ymax);
+        // Round numbers, and the room a step at most.
+        EXPECT_NEAR(lo, c.lo, 0.1 * (c.hi - c.lo) + 1e-9);
+        EXPECT_NEAR(hi, c.hi, 0.1 * (c.hi - c.lo) + 1e-9);
     }
     // The X axis of a y-only plot runs over the point numbers.
     SetAxisScalingMode(panel, GRAPH, VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
@@ -354,6 +363,41 @@ TEST_F(GraphTest, GraphAttributesHoldTheDisplayAids) {
     view()->render(&img);
     QPointF inside = view()->plotArea().center() + QPointF(3.5, 3.5);
     EXPECT_EQ(img.pixelColor(inside.toPoint()), QColor(0x10, 0x20, 0x30));
+}
+
+TEST_F(GraphTest, EveryPixelGetsTheFrameOrThePlotColour) {
+    const QColor frame(0xC0, 0xC0, 0xC0), plot(0x10, 0x20, 0x30), unpainted(Qt::magenta);
+    SetCtrlAttribute(panel, GRAPH, ATTR_PLOT_BGCOLOR, 0x102030);
+    struct Case {
+        int width, height;
+        double ymin, ymax;
+        const char *title;
+    } cases[] = {{600, 280, 0.0, 1.0, ""}, {333, 151, -12345.0, 99999.0, "Graph"}, {97, 61, 0.25, 0.75, "G"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SetCtrlAttribute(panel, GRAPH, ATTR_WIDTH, c.width);
+        SetCtrlAttribute(panel, GRAPH, ATTR_HEIGHT, c.height);
+        SetCtrlAttribute(panel, GRAPH, ATTR_LABEL_TEXT, c.title);
+        SetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, c.ymin, c.ymax);
+        QImage img(view()->size(), QImage::Format_RGB32);
+        img.fill(unpainted);
+        view()->render(&img);
+        int left = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) left += img.pixelColor(x, y) == unpainted;
+        EXPECT_EQ(left, 0) << "pixels the paint left as they were";
+        // The plot colour reaches the outline on every side; beyond it lies the frame colour.
+        const QRectF a = view()->plotArea();
+        const QPoint centre = a.center().toPoint();
+        for (QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+            QPoint p = centre;
+            while (img.rect().contains(p) && img.pixelColor(p) == plot) p += step;
+            ASSERT_TRUE(img.rect().contains(p));
+            EXPECT_EQ(img.pixelColor(p), QColor(Qt::black)) << "outline at " << p.x() << "," << p.y();
+        }
+        EXPECT_EQ(img.pixelColor(QPointF(a.right() + 3, a.top() - 2).toPoint()), frame);
+        EXPECT_EQ(img.pixelColor(img.width() - 1, img.height() - 1), frame);
+    }
 }
 
 TEST_F(GraphTest, ARedrawOf4000PointsTakesAFewMilliseconds) {

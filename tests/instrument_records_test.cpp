@@ -194,9 +194,16 @@ TEST(Datalog, TablesStopAtTheirSize) {
     EXPECT_TRUE(isMarker(TabMIN[1]));
     EXPECT_TRUE(isMarker(TabMAX[0]));
 
-    // A line count beyond the store is bounded by it.
+    // A line count beyond the store is bounded by it: its last slot is read, and nothing after.
+    std::memset(MeasAuto, 0, sizeof MeasAuto);
+    setLine(MeasAuto, NB_POINTS_MAX - 1, MIN_910);
+    markTables();
     NombreMesure = NB_POINTS_MAX + 1000;
     TraitementDatalog();
+    EXPECT_EQ(TabMIN[0].minutes_jour, 550);
+    EXPECT_TRUE(isMarker(TabMIN[1]));
+    EXPECT_TRUE(isMarker(TabAVG[0]));
+    EXPECT_TRUE(isMarker(TabMAX[0]));
 }
 
 TEST(Manual, EveryLineByIndexWithoutTestingTheKind) {

@@ -2,6 +2,14 @@
 // control itself: positions, lookups, dimming, buttons and the chained panel callback.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -264,6 +272,62 @@ TEST_F(ProgramTest, HelpFileIsCopiedAtStartAndGoneWhenItsSourceIsMissing) {
     zplat_test::chooseMenuItem(menu, MENU_OPTIONS_ITALIEN);
     EXPECT_FALSE(testenv::exists(home + "/zephirak.hlp"));
     EXPECT_EQ(langue, LANGUE_ITALIEN);
+}
+
+// The texts File > Open's dialog shows (mnemonic marks left out), read while it is on show and
+// then cancelled.
+std::vector<std::string> fileDialogTexts() {
+    std::vector<std::string> texts;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            auto add = [&](QString t) { texts.push_back(t.remove(QLatin1Char('&')).toStdString()); };
+            for (QLabel *l : dialog->findChildren<QLabel *>()) add(l->text());
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) add(b->text());
+            for (QComboBox *box : dialog->findChildren<QComboBox *>())
+                for (int i = 0; i < box->count(); ++i) add(box->itemText(i));
+            seen = true;
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    zplat_test::setResponderActive(false);
+    zplat_test::chooseMenuItem(menu, MENU_FICHIER_OUVRIR);
+    zplat_test::setResponderActive(true);
+    EXPECT_TRUE(seen) << "the file dialog was shown";
+    return texts;
+}
+
+bool holds(const std::vector<std::string> &texts, const std::string &text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(ProgramTest, TheStandardDialogsFollowTheLanguage) {
+    startIn("lang-dialogs", LANGUE_ANGLAIS);
+    const struct {
+        int language;
+        const char *lookIn, *fileName, *cancel, *allFiles;
+    } cases[] = {
+        {LANGUE_ALLEMAND, "Suchen in:", "Dateiname:", "Abbrechen", "Alle Dateien (*)"},
+        {LANGUE_FRANCAIS, "Voir dans :", "Nom de fichier :", "Annuler", "Tous les fichiers (*)"},
+        {LANGUE_ESPAGNOL, "Ver en:", "Nombre de fichero:", "Cancelar", "Todos los ficheros (*)"},
+        {LANGUE_ITALIEN, "Cerca in:", "Nome del file:", "Annulla", "Tutti i file (*)"},
+        {LANGUE_ANGLAIS, "Look in:", "File name:", "Cancel", "All Files (*)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        zplat_test::chooseMenuItem(menu, MENU_OPTIONS_FRANCAIS + c.language);
+        std::vector<std::string> texts = fileDialogTexts();
+        std::string all;
+        for (const auto &t : texts) all += "[" + t + "]";
+        EXPECT_TRUE(holds(texts, c.lookIn)) << all;
+        EXPECT_TRUE(holds(texts, c.fileName)) << all;
+        EXPECT_TRUE(holds(texts, c.cancel)) << all;
+        EXPECT_TRUE(holds(texts, c.allFiles)) << all;
+    }
 }
 
 // ---- the toolbar control on a panel of its own ------------------------------------------------

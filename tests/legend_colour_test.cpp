@@ -317,6 +317,18 @@ TEST_F(Colours, CancelPutsTheCommittedColoursBack) {
     expectClosed();
 }
 
+// The window manager's close box, Alt+F4 or a delete request: the dialog ends as Cancel ends it.
+TEST_F(Colours, ClosedByTheWindowManagerItEndsAsCancel) {
+    chooseSlot(4);
+    zplat_test::queueColour(0x0F0F0F);
+    click(PANEL_COULEUR_VALEUR);
+    ASSERT_EQ(screen()[4], 0x0F0F0F);
+    zui::panelOf(dialog)->frame()->window()->close();
+    EXPECT_EQ(colours(color), colours(committed));
+    EXPECT_EQ(screen(), colours(committed));
+    expectClosed();
+}
+
 TEST_F(Colours, DefaultLoadsMaxGreenAndMinBlueUntilOk) {
     chooseSlot(1);
     click(PANEL_COULEUR_DEFAUT);

@@ -105,7 +105,7 @@ protected:
     }
     void open(const std::string &name, const std::string &bytes) {
         testenv::writeFile(home + "/" + name, bytes);
-        char p[260];
+        char p[MAX_PATHNAME_LEN];
         std::snprintf(p, sizeof p, "%s/%s", home.c_str(), name.c_str());
         ouverture_fichier(p);
     }

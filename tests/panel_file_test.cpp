@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "core/ids.h"
+#include "export/export.h"
+#include "files/files.h"
+#include "graph/graph.h"
+#include "instrument/instrument.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -132,6 +137,77 @@ TEST_F(PanelFile, EveryMenuItemSitsInItsMenu) {
             EXPECT_EQ(GetMenuBarAttribute(bar_, item, ATTR_DIMMED, &dimmed), 0);
             EXPECT_NE(std::find(shown.begin(), shown.end(), item), shown.end());
         }
+    }
+}
+
+// Each panel, control and menu is bound to the routine of the name the program gives it.
+struct PanelBinding {
+    int panel;
+    bool childOfMain;
+    PanelCallbackPtr callback;
+    std::vector<std::pair<int, CtrlCallbackPtr>> controls;
+};
+
+const std::vector<PanelBinding> kPanelBindings = {
+    {PANEL_AFFICHEUR, true, repere_fenetre, {}},
+    {PANEL_ALARME, false, nullptr,
+     {{PANEL_ALARME_BAS, Alarmes}, {PANEL_ALARME_HAUT, Alarmes}, {PANEL_ALARME_VALIDER, Alarmes},
+      {PANEL_ALARME_QUITTER, Alarmes}}},
+    {PANEL_COULEUR, true, nullptr,
+     {{PANEL_COULEUR_OK, couleurs}, {PANEL_COULEUR_ANNULER, couleurs}, {PANEL_COULEUR_DEFAUT, couleurs},
+      {PANEL_COULEUR_LISTE, couleurs}, {PANEL_COULEUR_VALEUR, couleurs}}},
+    {PANEL_DATA, true, repere_fenetre, {{PANEL_DATA_LISTE, IndexTableau}}},
+    {PANEL_EXCEL, false, nullptr,
+     {{PANEL_EXCEL_LANCER, lancer_excel}, {PANEL_EXCEL_QUITTER, lancer_excel}, {PANEL_EXCEL_PARCOURIR, lancer_excel},
+      {PANEL_EXCEL_EXPORTER, exporter_excel}}},
+    {PANEL_GRAPH, true, repere_fenetre, {{PANEL_GRAPH_GRAPH, ValCurseur}}},
+    {PANEL_INTERVALLE, true, nullptr,
+     {{PANEL_INTERVALLE_VALIDER, intervalle}, {PANEL_INTERVALLE_QUITTER, intervalle},
+      {PANEL_INTERVALLE_MOYENNE, intervalle}, {PANEL_INTERVALLE_CHOIX_DUREE, intervalle},
+      {PANEL_INTERVALLE_CHOIX_FIN, intervalle}}},
+    {PANEL_PRINT, false, nullptr, {{PANEL_PRINT_IMPRIMER, Print}, {PANEL_PRINT_QUITTER, Print}}},
+    {PANEL_PRINC, false, CallbackFenPrinc, {{PANEL_PRINC_QUITTER, sortir}, {PANEL_PRINC_TIMER, TimerCallback}}},
+    {PANEL_PRES, false, nullptr, {{PANEL_PRES_LIEN, Presentation}, {PANEL_PRES_FERMER, Presentation}}},
+    {PANEL_PROGRESS, false, nullptr, {}},
+};
+
+TEST_F(PanelFile, EachPanelAndControlCallsItsRoutine) {
+    for (const auto &b : kPanelBindings) {
+        SCOPED_TRACE("panel " + std::to_string(b.panel));
+        int h = b.panel == PANEL_PRINC ? main_ : load(b.panel, b.childOfMain);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(zplat_test::panelCallback(h), b.callback);
+        for (auto [control, callback] : b.controls)
+            EXPECT_EQ(zplat_test::ctrlCallback(h, control), callback) << "control " << control;
+    }
+}
+
+TEST_F(PanelFile, EachMenuAndItsItemsCallTheMenusRoutine) {
+    const std::pair<int, MenuCallbackPtr> kMenuRoutines[] = {
+        {MENU_FICHIER, Gestion_fichier},     {MENU_PARAMETRE, Gestion_parametre}, {MENU_EDITION, Gestion_edition},
+        {MENU_OPTIONS, Gestion_options},     {MENU_AFFICHAGE, Gestion_affichage}, {MENU_FENETRE, Gestion_fenetre},
+        {MENU_AIDE, Gestion_aide},
+    };
+    // A submenu's items are served by the routine of the menu that holds the submenu.
+    const std::pair<int, int> kSubmenus[] = {
+        {MENU_FICHIER_IMPORTER, MENU_FICHIER},
+        {MENU_PARAMETRE_CONNEXCHP, MENU_PARAMETRE},
+        {MENU_OPTIONS_LANGUE, MENU_OPTIONS},
+    };
+    auto routineOf = [&](int menuId) -> MenuCallbackPtr {
+        for (auto [sub, holder] : kSubmenus)
+            if (sub == menuId) menuId = holder;
+        for (auto [m, routine] : kMenuRoutines)
+            if (m == menuId) return routine;
+        return nullptr;
+    };
+    for (const auto &m : kMenus) {
+        if (m.menu == 0) continue;
+        const MenuCallbackPtr routine = routineOf(m.menu);
+        ASSERT_NE(routine, nullptr) << "menu " << m.menu;
+        EXPECT_EQ(zplat_test::menuCallback(bar_, m.menu), routine) << "menu " << m.menu;
+        for (int item : m.items)
+            EXPECT_EQ(zplat_test::menuCallback(bar_, item), routine) << "menu " << m.menu << ", item " << item;
     }
 }
 

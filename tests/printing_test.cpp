@@ -2,10 +2,14 @@
 // pictures in landscape. Every job goes into a PDF that is read back with poppler's tools.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QStringDecoder>
+#include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -95,6 +99,94 @@ std::vector<std::string> pdfImageColours(const std::string &pdf) {
     }
     return colours;
 }
+
+
+// A page of the PDF as grey pixels (0 black, 255 white), rendered by poppler.
+struct Page {
+    int width = 0, height = 0, dpi = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Page renderPage(const std::string &pdf, int dpi) {
+    Page page;
+    page.dpi = dpi;
+    const std::string out = pdf + ".page";
+    run("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " '" + pdf + "' '" + out + "'");
+    FILE *f = std::fopen((out + ".pgm").c_str(), "rb");
+    if (!f) return page;
+    int maxval = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &page.width, &page.height, &maxval) == 3 && maxval == 255) {
+        std::fgetc(f);
+        page.pixels.resize(size_t(page.width) * size_t(page.height));
+        if (std::fread(page.pixels.data(), 1, page.pixels.size(), f) != page.pixels.size()) page.pixels.clear();
+    }
+    std::fclose(f);
+    if (page.pixels.empty()) page.width = page.height = 0;
+    return page;
+}
+
+// What something adds to a print: the pixels that differ from the print without it.
+struct Added {
+    int pixels = 0;
+    int dark = 0;         // of which are dark (the darker half of the scale)
+    int onWhite = 0;      // of which were white without it
+};
+
+Added addedBetween(const Page &without, const Page &with) {
+    Added a;
+    if (without.pixels.size() != with.pixels.size()) return a;
+    for (size_t i = 0; i < with.pixels.size(); ++i) {
+        if (std::abs(int(with.pixels[i]) - int(without.pixels[i])) <= 64) continue;
+        ++a.pixels;
+        if (with.pixels[i] < 128) ++a.dark;
+        if (without.pixels[i] >= 240) ++a.onWhite;
+    }
+    return a;
+}
+
+// The share of the page's pixels that are dark.
+double darkShare(const Page &page) {
+    if (page.pixels.empty()) return 1.0;
+    size_t dark = std::count_if(page.pixels.begin(), page.pixels.end(), [](uint8_t v) { return v < 128; });
+    return double(dark) / double(page.pixels.size());
+}
+
+// Millimetres between the paper's edges and whatever is printed, nearest side first.
+double inkMarginMm(const Page &page) {
+    int left = page.width, right = -1, top = page.height, bottom = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.at(x, y) < 240) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return 0.0;
+    const int nearest = std::min({left, top, page.width - 1 - right, page.height - 1 - bottom});
+    return nearest * 25.4 / page.dpi;
+}
+
+// The least distance, in millimetres, between a word of the PDF's text and an edge of its page.
+double textMarginMm(const std::string &pdf) {
+    std::istringstream in(run("pdftotext -bbox '" + pdf + "' -"));
+    std::string line;
+    double width = 0, height = 0, least = 1e9;
+    while (std::getline(in, line)) {
+        if (line.find("<page ") != std::string::npos) {
+            std::sscanf(line.c_str() + line.find("width="), "width=\"%lf\" height=\"%lf\"", &width, &height);
+        } else if (line.find("<word ") != std::string::npos) {
+            double x0, y0, x1, y1;
+            if (std::sscanf(line.c_str() + line.find("xMin="), "xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                            &x0, &y0, &x1, &y1) == 4)
+                least = std::min({least, x0, y0, width - x1, height - y1});
+        }
+    }
+    return least * 25.4 / 72.0;
+}
+
+QImage onScreen(int panel) { return zui::panelOf(panel)->frame()->grab().toImage(); }
 
 int panelHeight(int panel) {
     int h = -1;
@@ -242,6 +334,22 @@ TEST_F(Printing, EmptyListWithLinesHeldPrintsNoRow) {
     EXPECT_EQ(pdfLines(pdf), std::vector<std::string>{});
 }
 
+// Printers clip what lies near the paper's edge: the text keeps a margin of at least 10 mm on
+// every side of every page, rows wider than the page included.
+TEST_F(Printing, TextKeepsClearOfThePaperEdges) {
+    std::vector<std::string> rows;
+    char row[200];
+    for (int i = 0; i < 150; ++i) {
+        std::snprintf(row, sizeof row, "N\xB0%4d %s", i + 1, std::string(i % 10 == 0 ? 120 : 40, 'W').c_str());
+        rows.push_back(row);
+    }
+    fillList(rows);
+    printList();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_GE(pdfPage(pdf).pages, 3);
+    EXPECT_GE(textMarginMm(pdf), 10.0);
+}
+
 TEST_F(Printing, TextCrossesToThePrinterAsCp1252) {
     // 0x80 and 0x92 differ between CP1252 and Latin-1.
     fillList({"N\xB0  1 0.25 \xB5W/cm\xB2", "      d\x92""aria \x80"});
@@ -306,6 +414,99 @@ TEST_F(Printing, DisplayWindowPrintsAsAPictureAndTheGraphIsLaidOutAgain) {
     int controlHeight = -1;
     GetCtrlAttribute(Fen_graph[Graph], PANEL_GRAPH_GRAPH, ATTR_HEIGHT, &controlHeight);
     EXPECT_EQ(controlHeight, graphHeight - 15);
+}
+
+// In black and white every curve, cursor and key of the Graph window comes out dark on white
+// paper, whatever its colour on the screen (light colours used to print near-white on grey).
+TEST_F(Printing, GraphWindowPrintsDarkOnWhite) {
+    const int graph = Fen_graph[Graph];
+    activate(Graph);
+    SetAxisScalingMode(graph, PANEL_GRAPH_GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 10.0);
+    // Cursor 1 stays where it is when curves come.
+    SetCursorAttribute(graph, PANEL_GRAPH_GRAPH, 1, ATTR_CURSOR_MODE, VAL_FREE_FORM);
+    std::vector<double> ramp(41);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 2.0 + 6.0 * double(i) / 40.0;
+    auto curve = [&](int colour, int style) {
+        return [&ramp, graph, colour, style] {
+            PlotY(graph, PANEL_GRAPH_GRAPH, ramp.data(), int(ramp.size()), VAL_DOUBLE, VAL_THIN_LINE,
+                  VAL_EMPTY_SQUARE, style, 1, colour);
+        };
+    };
+    const struct {
+        const char *what;
+        std::function<void()> before, add;
+    } items[] = {
+        {"cyan solid curve", nullptr, curve(VAL_CYAN, VAL_SOLID)},
+        {"green dotted curve", nullptr, curve(VAL_GREEN, VAL_DOT)},
+        {"yellow dashed curve", nullptr, curve(VAL_YELLOW, VAL_DASH)},
+        {"white curve", nullptr, curve(VAL_WHITE, VAL_SOLID)},
+        {"yellow variation cursor", nullptr,
+         [graph] {
+             SetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, 2);
+             SetCursorAttribute(graph, PANEL_GRAPH_GRAPH, 2, ATTR_CURSOR_MODE, VAL_FREE_FORM);
+             SetCursorAttribute(graph, PANEL_GRAPH_GRAPH, 2, ATTR_CROSS_HAIR_STYLE, VAL_DASHED_LONG_CROSS);
+             SetCursorAttribute(graph, PANEL_GRAPH_GRAPH, 2, ATTR_CURSOR_COLOR, VAL_YELLOW);
+             SetGraphCursor(graph, PANEL_GRAPH_GRAPH, 2, 20.0, 5.0);
+         }},
+        {"legend key",
+         [graph] {
+             bascule_legende();
+             SetCtrlAttribute(graph, InfoGraph.echantillon_avg, ATTR_VISIBLE, 0);
+         },
+         [graph] { SetCtrlAttribute(graph, InfoGraph.echantillon_avg, ATTR_VISIBLE, 1); }},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.what);
+        DeleteGraphPlot(graph, PANEL_GRAPH_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+        if (item.before) item.before();
+        removePdf();
+        print();
+        const Page without = renderPage(pdf, 150);
+        ASSERT_GT(without.width, without.height) << "landscape";
+        item.add();
+        const QImage screen = onScreen(graph);
+        removePdf();
+        print();
+        const Page with = renderPage(pdf, 150);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(onScreen(graph), screen) << "the screen keeps its colours";
+
+        const Added added = addedBetween(without, with);
+        EXPECT_GT(added.pixels, 40) << "it shows on paper";
+        EXPECT_GE(added.dark * 2, added.pixels) << "dark, not a faint line";
+        EXPECT_GE(added.onWhite * 10, added.pixels * 9) << "on white paper";
+        EXPECT_LT(darkShare(with), 0.1) << "the window's background prints white";
+        EXPECT_GE(inkMarginMm(with), 10.0);
+        SetCtrlAttribute(graph, PANEL_GRAPH_GRAPH, ATTR_NUM_CURSORS, 1);
+        if (InfoGraph.largeur_legende != 0) bascule_legende();
+    }
+}
+
+// The Display window, light on dark on the screen, prints as dark text on white, not as a
+// black page; and the screen keeps its colours after the print.
+TEST_F(Printing, DisplayWindowPrintsDarkTextOnWhite) {
+    const int display = Fen_graph[Afficheur];
+    activate(Afficheur);
+    SetCtrlVal(display, PANEL_AFFICHEUR_VALEUR, "");
+    print();
+    const Page without = renderPage(pdf, 100);
+    const QImage screen = onScreen(display);
+    SetCtrlVal(display, PANEL_AFFICHEUR_VALEUR, "88.88");
+    const QImage screenWithValue = onScreen(display);
+    removePdf();
+    print();
+    const Page with = renderPage(pdf, 100);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    ASSERT_GT(with.width, with.height);
+
+    EXPECT_LT(darkShare(with), 0.1) << "no black page";
+    const Added value = addedBetween(without, with);
+    EXPECT_GT(value.pixels, 200) << "the value shows on paper";
+    EXPECT_GE(value.dark * 2, value.pixels) << "in dark print";
+    EXPECT_GE(value.onWhite * 10, value.pixels * 9) << "on white";
+    EXPECT_GE(inkMarginMm(with), 10.0);
+    EXPECT_EQ(onScreen(display), screenWithValue) << "the screen keeps its colours";
+    EXPECT_NE(screen, screenWithValue);
 }
 
 TEST_F(Printing, EachKindOfPrintKeepsItsOrientation) {

@@ -2,8 +2,11 @@
 // and the Display window.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -102,6 +105,9 @@ protected:
     void SetUp() override {
         ASSERT_EQ(probe::startProgram("readouts"), 0);
         graph = Fen_graph[Graph];
+        // The legend strip of an earlier start in this process is none of this program's.
+        for (int &id : InfoGraph.textes_legende) id = 0;
+        InfoGraph.cadre_xy = InfoGraph.cadre_dx = InfoGraph.cadre_dy = 0;
     }
 
     std::string text(int panel, int control) {
@@ -246,6 +252,41 @@ TEST_F(GraphReadouts, ReadOutsOfASessionAndOfARealTimeCurve) {
         // A cursor being dragged refreshes the read-outs.
         ValCurseur(graph, PANEL_GRAPH_GRAPH, EVENT_VAL_CHANGED, 0, 0, 0);
         EXPECT_EQ(readouts(), c.want);
+    }
+}
+
+// The longest read-outs, four-digit values in µW/cm² and times late in the day, fit their
+// controls on one line, and the controls sit inside their fixed frames.
+TEST_F(GraphReadouts, TheLongestReadOutsFitTheirFrames) {
+    showRun(23, 59, 0, 1.0, {"a", "b"});
+    std::snprintf(UniteMesure, sizeof UniteMesure, "\xB5W/cm\xB2");
+    pointY[COURBE_TEMPS_REEL][1] = 1234.5;
+    Gestion_affichage(menu, MENU_AFFICHAGE_CURSEUR, 0, 0);
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    ASSERT_EQ(SetGraphCursorIndex(graph, PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_TEMPS_REEL], 1), 0);
+    SetGraphCursor(graph, PANEL_GRAPH_GRAPH, 2, 0.0, 1234.5);
+    SetGraphCursor(graph, PANEL_GRAPH_GRAPH, 3, 59.0, 2469.0);
+    maj_valeurs_curseurs();
+    ASSERT_EQ(readout(7), "dY = 1234.5 \xB5W/cm\xB2");
+
+    auto box = [&](int id) {
+        const zui::Control *c = zui::controlOf(graph, id);
+        return c ? std::array<int, 4>{c->top(), c->left(), c->height(), c->width()} : std::array<int, 4>{};
+    };
+    const int frames[8] = {InfoGraph.cadre_xy, InfoGraph.cadre_xy, InfoGraph.cadre_dx, InfoGraph.cadre_dx,
+                           InfoGraph.cadre_dx, InfoGraph.cadre_dy, InfoGraph.cadre_dy, InfoGraph.cadre_dy};
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(readout(n));
+        const zui::Control *control = zui::controlOf(graph, InfoGraph.textes_legende[n]);
+        ASSERT_NE(control, nullptr);
+        auto *label = qobject_cast<QLabel *>(control->widget());
+        ASSERT_NE(label, nullptr);
+        const auto text = box(InfoGraph.textes_legende[n]), frame = box(frames[n]);
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), text[3]);
+        EXPECT_LE(metrics.height(), 14) << "one line in each row of the frame";
+        EXPECT_GT(text[1], frame[1]);
+        EXPECT_LT(text[1] + text[3], frame[1] + frame[3]);
     }
 }
 

@@ -3,11 +3,17 @@
 // the 6-minute mean, the alarm lines, Stop and the menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include "analysis.h"
 #include "core/core.h"
@@ -18,6 +24,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "rs232.h"
+#include "scrollbar.h"
 #include "support/app_probe.h"
 #include "testing.h"
 #include "toolbar/toolbar_testing.h"
@@ -82,6 +89,15 @@ int selectedRow() {
 
 bool portClosed(int port) { return FlushInQ(port) == RS232_ERR_PORT_NOT_OPEN; }
 
+// What a box shown during a run finds: whether the run is over, its timer off and the menus back.
+std::string runState() {
+    std::string state = timerEnabled() ? "timer on" : "timer off";
+    state += MesureEnCours ? ", running" : ", stopped";
+    state += probe::menuDimmed(MENU_PARAMETRE) ? ", menus dimmed" : ", menus back";
+    return state;
+}
+const char STOPPED[] = "timer off, stopped, menus back";
+
 std::string display(int control) { return probe::ctrlText(Fen_graph[Afficheur], control); }
 int shown(int control) { return probe::ctrlVisible(Fen_graph[Afficheur], control); }
 
@@ -103,9 +119,11 @@ protected:
         Moyenne = 0;
         HeureFinFixee = FIN_DUREE;
         zplat_test::clearPopups();
+        zplat_test::setPopupStateProbe(runState);
     }
 
     void TearDown() override {
+        zplat_test::setPopupStateProbe({});
         CloseCom(1);
         Port_Serie_Ouvert = 0;
         sim.stop();
@@ -349,6 +367,7 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         tick();
         sim.clearFaults();
         EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.code});
+        for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
         EXPECT_EQ(timerEnabled(), 0);
         EXPECT_EQ(MesureEnCours, 0);
         EXPECT_EQ(probe::menuDimmed(MENU_PARAMETRE), 0);
@@ -380,6 +399,8 @@ TEST_F(Realtime, FirstReadingWithTheMeterOffShowsTwentyAfterTheMenusCameBack) {
     sim.addFault(Fault::noAnswer('?', -1));
     run();
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    ASSERT_FALSE(zplat_test::popups().empty());
+    EXPECT_EQ(zplat_test::popups().back().state, STOPPED);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(timerEnabled(), 0);
     EXPECT_EQ(MesureEnCours, 0);
@@ -396,6 +417,28 @@ TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
     EXPECT_EQ(probe::dataRows(), 1);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
+}
+
+// At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
+// comes in after the read and must not be taken for the start of the next reply. The platform's
+// timer paces the run, as it does for the user.
+TEST_F(Realtime, RunPacedAt1200BaudReadsEveryReplyWhole) {
+    sim.setByteRate(kRealByteRate);
+    Mesure.intervalle_s = 1.0;
+    NombrePointFin = 2;
+    setValue(3.5);
+    run();
+    ASSERT_EQ(timerEnabled(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (MesureEnCours && waited.elapsed() < 15000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_EQ(MesureEnCours, 0);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(sim.commands(), "?&??");
+    EXPECT_EQ(rows(), (std::vector<std::string>{numbered(1, reading("10:00:00", "  3.5")),
+                                                numbered(2, reading("10:00:01", "  3.5")),
+                                                numbered(3, reading("10:00:02", "  3.5"))}));
 }
 
 // ---- the reply and the Display window ------------------------------------------------------
@@ -592,6 +635,50 @@ TEST_F(Realtime, MonitoringSlidesTheWindowAndStopRenumbersFromTheOldestKept) {
     EXPECT_EQ(rows().front(), numbered(1, reading("10:00:12", "  3.0")));
     EXPECT_EQ(rows().back(), numbered(4, reading("10:00:30", "  6.0")));
     EXPECT_EQ(heu_depart * 3600 + min_depart * 60 + sec_depart, 10 * 3600 + 12);
+}
+
+// A click inside the Graph window while it is the active one is no new activation: the Display
+// window and the list keep the newest reading. Stop then selects the last row, whether the
+// window slid or not.
+TEST_F(Realtime, AClickInTheActiveGraphWindowLeavesTheDisplayAloneAndStopSelectsTheLastRow) {
+    for (bool monitoring : {false, true}) {
+        SCOPED_TRACE(monitoring ? "continuous monitoring" : "run of set length");
+        zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
+        ASSERT_EQ(fen_activ, Graph);
+        NombrePointFin = 3;
+        Roll = monitoring ? 1 : 0;
+        const int readings = monitoring ? 6 : 3;
+        for (int k = 0; k < readings; ++k) {
+            setValue(k + 1.0);
+            k == 0 ? run() : tick();
+        }
+        ASSERT_EQ(MesureEnCours, 1);
+        ASSERT_EQ(InfoRoll, monitoring ? 1 : 0);
+        const std::string value = display(PANEL_AFFICHEUR_VALEUR), time = display(PANEL_AFFICHEUR_HEURE);
+        const int newest = selectedRow();
+        ASSERT_EQ(newest, NombreMesure - 1);
+
+        // On the scroll bar's track, right of its thumb.
+        QWidget *bar = zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR)->widget();
+        const QPointF at(bar->width() - 30, bar->height() / 2);
+        static quint64 stamp = 1000000;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            ev.setTimestamp(++stamp);
+            QApplication::sendEvent(bar, &ev);
+        }
+        int barValue = 0;
+        ScrollBar_GetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, &barValue);
+        EXPECT_GT(barValue, 0) << "the click reached the bar";
+        EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), value);
+        EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), time);
+        EXPECT_EQ(selectedRow(), newest);
+
+        stop();
+        EXPECT_EQ(selectedRow(), NombreMesure - 1);
+        EXPECT_EQ(probe::dataRow(NombreMesure - 1).substr(0, 7), monitoring ? "N\xB0   4 " : "N\xB0   3 ");
+    }
 }
 
 TEST_F(Realtime, SlidingPastMidnightMovesTheStartHourToTwentyFour) {

@@ -21,7 +21,7 @@
 namespace {
 
 std::string itemName(int id) {
-    char name[256] = "";
+    char name[sizeof nom[0]] = "";
     GetMenuBarAttribute(menu, id, ATTR_ITEM_NAME, name);
     return name;
 }
@@ -64,12 +64,14 @@ void setEntries(const std::vector<std::string> &paths) {
 class RecentFiles : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each case starts with the empty list of a first run, also when the cases share a process.
+        for (auto &entry : nom) entry[0] = '\0';
         ASSERT_EQ(probe::startProgram("recent_files"), 0);
         home = std::getenv("ZEPHIRAK_HOME");
         zplat_test::clearPopups();
     }
     void remember(const std::string &path) {
-        char p[260];
+        char p[sizeof nom[0]];
         std::snprintf(p, sizeof p, "%s", path.c_str());
         memo_fichier(p);
     }
@@ -81,6 +83,7 @@ struct MoveCase {
     std::vector<std::string> before;  // paths of entries 1-4, "" for empty
     std::string path;                 // the path opened, as given
     std::vector<std::string> after;   // entries afterwards, digit marks included
+    std::vector<std::string> items = {};  // the menu texts (CP1252) when they differ from the entries
 };
 
 void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
@@ -92,7 +95,7 @@ TEST_P(RecentMoves, MovesThePathToTheHeadAndRebuildsTheItems) {
     setEntries(c.before);
     remember(c.path);
     EXPECT_EQ(entries(), c.after);
-    EXPECT_EQ(recentItems(), filled(c.after));
+    EXPECT_EQ(recentItems(), c.items.empty() ? filled(c.after) : c.items);
 }
 
 const std::vector<std::string> FULL = {"/A.DAT", "/B.DAT", "/C.DAT", "/D.DAT"};
@@ -102,22 +105,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MoveCase{"FirstOfAll", {"", "", "", ""}, "/x/a.dat", {"__1 /x/a.dat", "", "", ""}},
         MoveCase{"SecondFile", {"/A.DAT", "", "", ""}, "/b.dat", {"__1 /b.dat", "__2 /A.DAT", "", ""}},
-        // Letter case aside, the path is entry 2, 3 or 4: it leaves its place for the head.
-        MoveCase{"Entry2", FULL, "/b.dat", {"__1 /b.dat", "__2 /A.DAT", "__3 /C.DAT", "__4 /D.DAT"}},
-        MoveCase{"Entry3", FULL, "/c.dat", {"__1 /c.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /D.DAT"}},
-        MoveCase{"Entry4", FULL, "/d.dat", {"__1 /d.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
+        // The path is entry 2, 3 or 4: it leaves its place for the head.
+        MoveCase{"Entry2", FULL, "/B.DAT", {"__1 /B.DAT", "__2 /A.DAT", "__3 /C.DAT", "__4 /D.DAT"}},
+        MoveCase{"Entry3", FULL, "/C.DAT", {"__1 /C.DAT", "__2 /A.DAT", "__3 /B.DAT", "__4 /D.DAT"}},
+        MoveCase{"Entry4", FULL, "/D.DAT", {"__1 /D.DAT", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
         MoveCase{"FifthFileDropsTheOldest", FULL, "/E.fmd", {"__1 /E.fmd", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
+        // Other letters name another file, as the file system has it: a new entry.
+        MoveCase{"OtherLettersAreAnotherFile", FULL, "/b.dat",
+                 {"__1 /b.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
+        MoveCase{"OtherLettersThanTheHead", FULL, "/a.dat",
+                 {"__1 /a.dat", "__2 /A.DAT", "__3 /B.DAT", "__4 /C.DAT"}},
         // A gap left by a hand-edited settings file moves nothing and never doubles a path.
-        MoveCase{"GapBeforeEntry3", {"/A.DAT", "", "/C.DAT", ""}, "/c.dat", {"__1 /c.dat", "__2 /A.DAT", "", ""}},
-        MoveCase{"Path75Fits", {"/A.DAT", "", "", ""}, "/" + std::string(74, 'p'),
-                 {"__1 /" + std::string(74, 'p'), "__2 /A.DAT", "", ""}},
-        MoveCase{"Path76StaysOut", {"/A.DAT", "", "", ""}, "/" + std::string(75, 'p'), {"__1 /A.DAT", "", "", ""}}),
+        MoveCase{"GapBeforeEntry3", {"/A.DAT", "", "/C.DAT", ""}, "/C.DAT", {"__1 /C.DAT", "__2 /A.DAT", "", ""}},
+        // An entry holds any path the system takes, its bytes as they are.
+        MoveCase{"Path300Fits", {"/A.DAT", "", "", ""}, "/" + std::string(299, 'p'),
+                 {"__1 /" + std::string(299, 'p'), "__2 /A.DAT", "", ""}},
+        MoveCase{"NameOutsideText", {"/A.DAT", "", "", ""}, "/caf\xC3\xA9 \xD0\xB6.dat",
+                 {"__1 /caf\xC3\xA9 \xD0\xB6.dat", "__2 /A.DAT", "", ""},
+                 {"__1 /caf\xE9 ?.dat", "__2 /A.DAT"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The head opened again, in other letters: nothing moves and no item is made again.
+// The head opened again: nothing moves and no item is made again.
 TEST_F(RecentFiles, HeadAgainChangesNothing) {
     setEntries(FULL);
-    remember("/z.dat");
+    remember("/Z.dAt");
     const std::vector<int> ids(fichier_menu, fichier_menu + NB_FICHIERS_RECENTS);
     const std::vector<std::string> before = entries();
     char p[] = "/Z.dAt";
@@ -133,7 +144,7 @@ TEST_F(RecentFiles, OpenedFilesEnterTheListAndTheirItemsReopenThem) {
     testenv::writeFile(home + "/one.dat", " 10:00:00    1.0            V/m\nFIN\n");
     testenv::writeFile(home + "/two.dat", " 11:00:00    2.0            V/m\n 11:00:01    3.0            V/m\nFIN\n");
     for (const char *name : {"one.dat", "two.dat", "missing.dat"}) {
-        char p[260];
+        char p[MAX_PATHNAME_LEN];
         std::snprintf(p, sizeof p, "%s/%s", home.c_str(), name);
         ouverture_fichier(p);
     }

@@ -2,17 +2,21 @@
 #include "rs232.h"
 
 #include "fieldmeter_sim.h"
+#include "instrument/instrument.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,16 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The program's way of opening its port.
-int openAsTheProgramDoes(int port) {
-    int r = OpenComConfig(port, "", 1200, 0, 8, 1, 512, 512);
-    SetXMode(port, 1);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetComTime(port, 0.5);
-    return r;
 }
 
 // A fresh serial device comes cooked; leave the terminal so before the library opens it.
@@ -61,7 +55,9 @@ protected:
         setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
         setenv("ZEPHIRAK_COM2", "/nonexistent/zephirak-tty", 1);
         cookTerminal(sim.path());
-        ASSERT_EQ(0, openAsTheProgramDoes(1));
+        // The port is opened by the program's own routine, so that its settings are what is tested.
+        testenv::initLayer();
+        ASSERT_EQ(0, Init_RS232(1));
     }
 
     void TearDown() override {
@@ -212,9 +208,94 @@ TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
     EXPECT_EQ(RS232_ERR_TIMEOUT, err);
 }
 
+// ---- what has arrived and is not yet read -------------------------------------------------
+
+// Waits until the whole reply to the last command sits in the terminal's input queue.
+void waitForReply(const std::string &path, size_t bytes) {
+    int watch = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    for (int i = 0; i < 200; ++i) {
+        int queued = 0;
+        ASSERT_EQ(0, ioctl(watch, FIONREAD, &queued));
+        if (static_cast<size_t>(queued) >= bytes)
+            break;
+        ::usleep(5000);
+    }
+    ::close(watch);
+}
+
+TEST_F(Rs232Test, ReadsTakeWhatArrivedInOrderWhateverTheirKind) {
+    const std::vector<std::string> memory = {
+        recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::Smooth),
+        recordLine(9, 10, 0.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
+    };
+    sim.setMemory(memory);
+    send('!');
+    waitForReply(sim.path(), sim.replyTo('!').size());
+    int err;
+    EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err));
+    // A counted read goes on right after the terminator the line read stopped at...
+    char buf[16];
+    ASSERT_EQ(10, ComRd(1, buf, 10));
+    EXPECT_EQ(memory[1].substr(0, 10), std::string(buf, 10));
+    // ... a line read after it, at the byte that follows ...
+    EXPECT_EQ(memory[1].substr(10) + "\r", readTerm('\n', &err));
+    // ... and a line exactly as long as the read stops before its terminator, which the next read
+    // takes as an empty line.
+    const int length = int(memory[2].size() + 1);
+    EXPECT_EQ(memory[2] + "\r", readTerm('\n', &err, length));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("\r", readTerm('\n', &err));
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+}
+
+TEST_F(Rs232Test, FlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
+    sim.setMemory(demoMemory());
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"FlushInQ", [] { ASSERT_EQ(0, FlushInQ(1)); }},
+        {"CloseCom and open again", [] {
+             ASSERT_EQ(0, CloseCom(1));
+             ASSERT_EQ(0, Init_RS232(1));
+         }},
+    };
+    for (const auto &[name, drop] : ways) {
+        SCOPED_TRACE(name);
+        send('!');
+        waitForReply(sim.path(), sim.replyTo('!').size());
+        int err;
+        EXPECT_EQ(demoMemory()[0] + "\r", readTerm('\n', &err));
+        drop();
+        ASSERT_EQ(0, SetComTime(1, 0.1));
+        EXPECT_EQ("", readTerm('\n', &err));
+        EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    }
+}
+
+TEST_F(Rs232Test, LinesPacedAt1200BaudAreReadWholeWhileTheyTrickleIn) {
+    const std::vector<std::string> memory = {
+        recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
+        recordLine(9, 10, 0.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
+    };
+    sim.setMemory(memory);
+    sim.setByteRate(kRealByteRate);
+    send('!');
+    int err;
+    for (const std::string &line : memory) {
+        EXPECT_EQ(line + "\r", readTerm('\n', &err));
+        EXPECT_EQ(0, err);
+    }
+    EXPECT_EQ("\r", readTerm('\n', &err));
+    EXPECT_EQ(0, err);
+}
+
 TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     // Port 2 names a device that does not exist: the open fails and leaves it closed.
-    EXPECT_LT(openAsTheProgramDoes(2), 0);
+    EXPECT_LT(Init_RS232(2), 0);
     ASSERT_EQ(0, CloseCom(1));
 
     char buf[64];
@@ -244,7 +325,7 @@ TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     }
 
     // Opening again brings the port back.
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     send('?');
     int err;
     EXPECT_FALSE(readTerm(4, &err).empty());
@@ -284,7 +365,7 @@ TEST_F(Rs232Test, AHungUpLineFailsEveryCallAtOnceWithAnIoError) {
     sim.stop();
     ASSERT_TRUE(sim.start());
     setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     send('?');
     int err;
     EXPECT_FALSE(readTerm(4, &err).empty());
@@ -292,7 +373,7 @@ TEST_F(Rs232Test, AHungUpLineFailsEveryCallAtOnceWithAnIoError) {
 }
 
 TEST_F(Rs232Test, OpeningAnOpenPortLeavesItUsable) {
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     send('?');
     int err;
     EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
@@ -411,7 +492,7 @@ TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
 
     // The program's restart: close, reopen, "!" again.
     ASSERT_EQ(0, CloseCom(1));
-    ASSERT_EQ(0, openAsTheProgramDoes(1));
+    ASSERT_EQ(0, Init_RS232(1));
     ASSERT_EQ('!', ComWrtByte(1, '!'));
     EXPECT_EQ(demoMemory().size(), readDump().size());
     EXPECT_EQ("!!", sim.commands());

@@ -118,6 +118,25 @@ TEST_F(SettingsTest, FirstStartWritesTheDefaultsAndTheNextStartReadsThem) {
     expectPlacement(25, 5, 350, 580);
 }
 
+// A program folder with a long path keeps its settings in its own file, and the next start reads
+// them with no error.
+TEST_F(SettingsTest, ALongProgramFolderKeepsItsSettings) {
+    useHome("ini-long-folder");
+    home += "/" + std::string(120, 'p') + "/" + std::string(120, 'q');
+    ini = home + "/zephirak.ini";
+    std::filesystem::create_directories(home);
+    testenv::copyRuntimeFiles(home);
+    setenv("ZEPHIRAK_HOME", home.c_str(), 1);
+    ASSERT_GT(ini.size(), 300u);
+    start(nullptr);
+    expectDefaultsAndError0();
+
+    zplat_test::clearPopups();
+    start(nullptr);
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(std::string(rep_ini), ini);
+}
+
 TEST_F(SettingsTest, AGoodFileSetsPortMarkDirectoryColoursLanguagePlacementAndRecentFiles) {
     useHome("ini-good");
     Settings s;
@@ -270,20 +289,24 @@ TEST_F(SettingsTest, APlacementBeyondTheScreenIsHeldToIt) {
     EXPECT_LE(graphWidth, screen.width());
 }
 
-TEST_F(SettingsTest, OverlongTextLinesAreCutAndTheirRestSkipped) {
+// Paths of any length the system takes are read whole; only a line longer than any path is cut,
+// and the rest of it skipped.
+TEST_F(SettingsTest, LongPathsAreReadWholeAndLongerLinesCut) {
     useHome("ini-long");
     Settings s;
-    s.set(3, std::string(1000, 'd')).set(21, "__1 " + std::string(500, 'R')).set(22, "__2 /NEXT.DAT");
+    s.set(3, "/" + std::string(400, 'd')).set(21, "__1 /" + std::string(300, 'R'));
+    s.set(22, "__2 " + std::string(9000, 'S')).set(23, "__3 /NEXT.DAT");
     s.set(14, "1").set(15, std::string(400, '9'));
     std::string content = s.text();
     start(&content);
 
     EXPECT_TRUE(zplat_test::popups().empty());
-    EXPECT_EQ(std::string(excel_tra), std::string(299, 'd'));
+    EXPECT_EQ(std::string(excel_tra), "/" + std::string(400, 'd'));
     EXPECT_EQ(color[0], 1);  // the line after the long one
-    EXPECT_EQ(std::string(nom[0]), "__1 " + std::string(75, 'R'));
-    EXPECT_EQ(std::string(nom[1]), "__2 /NEXT.DAT");
-    EXPECT_EQ(menuName(fichier_menu[0]), "__1 " + std::string(75, 'R'));
+    EXPECT_EQ(std::string(nom[0]), "__1 /" + std::string(300, 'R'));
+    EXPECT_EQ(std::string(nom[1]), "__2 " + std::string(sizeof nom[1] - 5, 'S'));
+    EXPECT_EQ(std::string(nom[2]), "__3 /NEXT.DAT");
+    EXPECT_EQ(menuName(fichier_menu[0]), "__1 /" + std::string(300, 'R'));
     EXPECT_EQ(panelValue(ATTR_LEFT), 50);  // a top far beyond any screen does not move the rest
 }
 
@@ -406,7 +429,8 @@ TEST_F(SettingsTest, ExitWithoutTheMarkAndNoFileShowsError0ThenAsks) {
     EXPECT_FALSE(testenv::exists(ini));
 }
 
-TEST_F(SettingsTest, ExitWithTheMarkAndAFileThatCannotBeCreatedSaysNothingButAsks) {
+// Settings that cannot be kept are never lost without a word.
+TEST_F(SettingsTest, ExitWithTheMarkAndAFileThatCannotBeWrittenSaysSoThenAsks) {
     useHome("exit-dir");
     std::string content = Settings().set(1, "1").set(14, "1").text();
     start(&content);
@@ -416,8 +440,10 @@ TEST_F(SettingsTest, ExitWithTheMarkAndAFileThatCannotBeCreatedSaysNothingButAsk
 
     quit(2);
 
-    ASSERT_EQ(zplat_test::popups().size(), 1u);
-    EXPECT_EQ(zplat_test::popups()[0].kind, "generic");
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 2u);
+    expectErrorBox(shown[0], ERR_ECRITURE_FICHIER, "Error writing file ");
+    EXPECT_EQ(shown[1].kind, "generic");
     EXPECT_TRUE(std::filesystem::is_directory(ini));
 }
 

@@ -257,6 +257,20 @@ TEST_F(SetupMenu, AlarmShowsTheAlarmDialog) {
     EXPECT_EQ(v, 1);
 }
 
+TEST_F(SetupMenu, EveryItemGivesTheFocusBackToTheActiveWindow) {
+    setenv("ZEPHIRAK_COM1", "/nonexistent/zephirak-tty", 1);  // the programme memory fails at once
+    for (int item : {MENU_PARAMETRE_COM2, MENU_PARAMETRE_COM1, MENU_PARAMETRE_MEMPGM, MENU_PARAMETRE_COURBETPS,
+                     MENU_PARAMETRE_ALARME, 0}) {
+        SetActivePanel(Fen_graph[Data]);
+        fen_activ = Graph;
+        Gestion_parametre(menu, item, 0, Fen_princ[PANEL_PRINC]);
+        // The Window menu's check mark follows the focus.
+        EXPECT_EQ(probe::menuChecked(Fen_menu[Graph]), 1) << item;
+        EXPECT_EQ(probe::menuChecked(Fen_menu[Data]), 0) << item;
+        RemovePopup(1);
+    }
+}
+
 // ---- programme memory ----------------------------------------------------------------------
 
 class ProgrammeMemory : public SetupMenu {

@@ -15,6 +15,7 @@
 #include "core/zephirak.h"
 #include "fieldmeter_sim.h"
 #include "files/files.h"
+#include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
@@ -74,7 +75,7 @@ protected:
         Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
     }
     void open(const std::string &path) {
-        char p[260];
+        char p[MAX_PATHNAME_LEN];
         std::snprintf(p, sizeof p, "%s", path.c_str());
         ouverture_fichier(p);
     }
@@ -134,6 +135,93 @@ TEST_F(TextFile, RealTimeRecordingRoundTrip) {
     ASSERT_EQ(probe::dataRows(), 1200);
     roundTrip(DONNEES_SURV);
     EXPECT_EQ(testenv::readFile(home + "/a.dat"), file);
+}
+
+// A run of 4000 intervals lists 4001 rows, numbered as Stop leaves them: every one comes back,
+// with its time and value, and the reopened list saves the same file again.
+TEST_F(TextFile, RunOfFourThousandIntervalsReopensWhole) {
+    for (int i = 0; i <= NB_POINTS_MAX; ++i) {
+        const std::string row = realtimeLine(i).substr(1);
+        InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, row.c_str(), row.c_str());
+    }
+    NombreMesure = inc = NB_POINTS_MAX + 1;
+    NumerotationMesure();
+    TypeDonnees = DONNEES_SURV;
+    const std::vector<std::string> before = allRows();
+    ASSERT_EQ(before.size(), size_t(NB_POINTS_MAX + 1));
+
+    saveAs(home + "/run.dat");
+    open(home + "/run.dat");
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(TypeDonnees, DONNEES_SURV);
+    const std::vector<std::string> after = allRows();
+    ASSERT_EQ(after.size(), before.size());
+    // The prefixes differ by their layout (Stop's four places, the replay's three); what Save
+    // keeps of a row, all but its first six characters, is the same.
+    for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i].substr(6), before[i].substr(6)) << "row " << i;
+    EXPECT_DOUBLE_EQ(pointY[COURBE_TEMPS_REEL][NB_POINTS_MAX], 0.1 * (NB_POINTS_MAX % 900));
+    saveAs(home + "/again.dat");
+    EXPECT_EQ(testenv::readFile(home + "/again.dat"), testenv::readFile(home + "/run.dat"));
+}
+
+// A row whose text is the end line ("FIN", here from a line with a zero byte after it) is saved
+// as data and comes back as a row, with the rows after it.
+TEST_F(TextFile, RowReadingFinComesBackAsARow) {
+    const std::string meas = recordLine(9, 5, 1.5, Unit::VoltPerMetre, Kind::Meas, Filter::None);
+    for (int kind : {DONNEES_MAN, DONNEES_SURV}) {
+        const std::string first = kind == DONNEES_MAN ? meas : realtimeLine(0);
+        const std::string last = kind == DONNEES_MAN ? meas : realtimeLine(2);
+        testenv::writeFile(home + "/fin.dat", first + "\n" + std::string("FIN\0stray\n", 10) + last + "\nFIN\n");
+        open(home + "/fin.dat");
+        ASSERT_EQ(TypeDonnees, kind);
+        const std::vector<std::string> before = allRows();
+        ASSERT_EQ(before.size(), 3u);
+        ASSERT_EQ(before[1].substr(6), "FIN");
+
+        saveAs(home + "/a.dat");
+        EXPECT_EQ(testenv::readFile(home + "/a.dat"),
+                  first + "\n" + std::string("FIN\0\n", 5) + last + "\nFIN\n");
+        open(home + "/a.dat");
+        EXPECT_EQ(TypeDonnees, kind);
+        EXPECT_EQ(allRows(), before);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    }
+}
+
+// More manual lines than the meter keeps (1920): every row shows its own value and comes back.
+TEST_F(TextFile, LongManualFileShowsEveryValueAndRoundTrips) {
+    std::string file;
+    const int n = 2500;
+    for (int i = 0; i < n; ++i)
+        file += recordLine(i / 60 % 24, i % 60, 0.01 * i, Unit::VoltPerMetre, Kind::Meas, Filter::None) + "\n";
+    testenv::writeFile(home + "/man.dat", file + "FIN\n");
+    open(home + "/man.dat");
+    ASSERT_EQ(probe::dataRows(), n);
+    for (int row : {1919, 1920, n - 1}) {
+        SetCtrlIndex(Fen_graph[Data], PANEL_DATA_LISTE, row);
+        IndexTableau(Fen_graph[Data], PANEL_DATA_LISTE, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%.2f", 0.01 * row);
+        EXPECT_EQ(probe::ctrlText(Fen_graph[Afficheur], PANEL_AFFICHEUR_VALEUR), expected) << "row " << row;
+    }
+    roundTrip(DONNEES_MAN);
+    EXPECT_EQ(testenv::readFile(home + "/a.dat"), file + "FIN\n");
+}
+
+// A data-log session as large as the record tables: 640 records, 1920 rows.
+TEST_F(TextFile, FullDataLogSessionRoundTrip) {
+    std::string file;
+    for (int r = 0; r < NB_ENREGISTREMENTS; ++r) {
+        file += recordLine(8, 30, 0.01 * r, Unit::VoltPerMetre, Kind::Avg, Filter::None) + "\n";
+        file += recordLine(8, r % 60, 0.01 * r + 1, Unit::VoltPerMetre, Kind::Max, Filter::None) + "\n";
+        file += recordLine(8, r % 60, 0.01 * r + 2, Unit::VoltPerMetre, Kind::Min, Filter::None) + "\n";
+    }
+    testenv::writeFile(home + "/log.dat", file + "FIN\n");
+    open(home + "/log.dat");
+    ASSERT_EQ(NombreSession, 1);
+    ASSERT_EQ(probe::dataRows(), 3 * NB_ENREGISTREMENTS);
+    roundTrip(DONNEES_PGM);
+    EXPECT_EQ(testenv::readFile(home + "/a.dat"), file + "FIN\n");
 }
 
 TEST_F(TextFile, ExistingFileAsksAndNoGoesBackToTheChoice) {
@@ -239,13 +327,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"WindowsLineEnds", " x y\r\n\r\nFIN\r\nafter\r\n", LECTURE_COMPLETE, 2, " x y", ""},
         ReadCase{"FinWithoutLineEnd", "a\nFIN", LECTURE_COMPLETE, 1, "a", "a"},
         ReadCase{"FinMustBeTheWholeLine", "fin\nFIN \n FIN\nFIN\n", LECTURE_COMPLETE, 3, "fin", " FIN"},
+        // What Save writes for a row "FIN": data, whose text is "FIN".
+        ReadCase{"FinAndAZeroByteIsData", std::string("a\nFIN\0\nFIN\n", 11), LECTURE_COMPLETE, 2, "a", "FIN"},
         ReadCase{"OverlongLineIsCut", std::string(200, 'x') + "\r\nb\nFIN\n", LECTURE_COMPLETE, 2,
                  std::string(59, 'x'), "b"},
         ReadCase{"LineOf59AndCarriageReturn", std::string(59, 'y') + "\r\nFIN\n", LECTURE_COMPLETE, 1,
                  std::string(59, 'y'), std::string(59, 'y')},
-        ReadCase{"Lines3999", manyLines(3999, "FIN\n"), LECTURE_COMPLETE, 3999, "L0", "L3998"},
-        ReadCase{"Lines4000ThenFin", manyLines(4000, "FIN\n"), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
-        ReadCase{"Lines5000", manyLines(5000, ""), LECTURE_SANS_FIN, 4000, "L0", "L3999"},
+        // The store holds the 4001 rows of a run of 4000 intervals; one line more is too long.
+        ReadCase{"Lines4000ThenFin", manyLines(4000, "FIN\n"), LECTURE_COMPLETE, 4000, "L0", "L3999"},
+        ReadCase{"Lines4001ThenFin", manyLines(4001, "FIN\r\n"), LECTURE_COMPLETE, 4001, "L0", "L4000"},
+        ReadCase{"Lines4001NoFin", manyLines(4001, ""), LECTURE_SANS_FIN, 4001, "L0", "L4000"},
+        ReadCase{"Lines4002ThenFin", manyLines(4002, "FIN\n"), LECTURE_TROP_LONGUE, 4001, "L0", "L4000"},
+        ReadCase{"Lines5000", manyLines(5000, ""), LECTURE_TROP_LONGUE, 4001, "L0", "L4000"},
         ReadCase{"MissingFile", "", LECTURE_IMPOSSIBLE, 0, "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -255,7 +348,7 @@ TEST(TextReaderJunk, BinaryBytesNeitherOverrunNorHang) {
     NombreMesure = 0;
     EXPECT_EQ(lecture_fichier_texte((home + "/j.dat").c_str()), LECTURE_SANS_FIN);
     EXPECT_GT(NombreMesure, 0);
-    EXPECT_LE(NombreMesure, NB_POINTS_MAX);
+    EXPECT_LE(NombreMesure, NB_LIGNES_FICHIER);
     for (int i = 0; i < NombreMesure; ++i) ASSERT_LT(strnlen(MeasAuto[i], LONGUEUR_LIGNE), size_t(LONGUEUR_LIGNE));
 }
 

@@ -1,20 +1,30 @@
-// The run-time layer's own promises that the program leans on: focus events, pop-up removal,
-// timer ticks, the draw-event pump, CP1252 texts, menu item ids and the refusal of a bad panel file.
+// The run-time layer's own promises that the program leans on: focus events, pop-up removal and
+// closing, timer ticks, the draw-event pump, CP1252 texts, menu item ids, the refusal of a bad panel
+// file and the sizes and labels of the blocking boxes.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +56,12 @@ int timerCb(int, int, int event, void *, int, int) {
 
 int ctrlCb(int, int, int, void *, int, int) { return 0; }
 
+std::vector<int> g_closeEvents;  // events of the close control of panel 8
+int closeCtrlCb(int, int, int event, void *, int, int) {
+    g_closeEvents.push_back(event);
+    return 0;
+}
+
 int g_commitsAfterDiscard = 0;
 bool g_discarded = false;
 // Closes its own panel on the press, as the About box's close control does.
@@ -74,6 +90,7 @@ const CallbackEntry kCallbacks[] = {
     PanelCallbackEntry("panelCb", panelCb),
     CtrlCallbackEntry("timerCb", timerCb),
     CtrlCallbackEntry("ctrlCb", ctrlCb),
+    CtrlCallbackEntry("closeCtrlCb", closeCtrlCb),
     CtrlCallbackEntry("discardOnPress", discardOnPress),
     MenuCallbackEntry("busyMenuCb", busyMenuCb),
     MenuCallbackEntry("plainMenuCb", plainMenuCb),
@@ -97,15 +114,18 @@ const char kFixture[] = R"({"panels":[
  {"id":6,"title":"Wrong kind","controls":[{"id":2,"kind":"command","callback":"plainMenuCb"}]},
  {"id":7,"title":"Close on press","height":60,"width":100,"controls":[
    {"id":2,"kind":"command","label":"Close","callback":"discardOnPress","top":10,"left":10,"height":24,"width":60}]},
- {"id":8,"title":"Out of range","top":-1e300,"left":2147483647,"height":1e300,"width":2147483647,"controls":[
+ {"id":10,"title":"Out of range","top":-1e300,"left":2147483647,"height":1e300,"width":2147483647,"controls":[
    {"id":2,"kind":"textmsg","top":2147483647,"left":-2147483648,"height":1e300,"width":-5},
    {"id":3,"kind":"numeric","dataType":"int","value":1e300},
    {"id":4,"kind":"gauge","value":-1e300},
    {"id":5,"kind":"timer","interval":1e300,"enabled":true}]},
- {"id":9,"title":"Progress","height":60,"width":200,"controls":[
+ {"id":11,"title":"Progress","height":60,"width":200,"controls":[
    {"id":2,"kind":"gauge","label":"G"},
    {"id":4,"kind":"textmsg","value":"0 %","textColor":255},
-   {"id":5,"kind":"command","label":"OK"}]}
+   {"id":5,"kind":"command","label":"OK"}]},
+ {"id":8,"title":"Closable","closeControl":2,"height":60,"width":100,"controls":[
+   {"id":2,"kind":"command","label":"Quit","callback":"closeCtrlCb"}]},
+ {"id":9,"title":"Window","callback":"panelCb","height":60,"width":100,"controls":[]}
 ]})";
 
 class UiLayer : public ::testing::Test {
@@ -141,6 +161,80 @@ TEST_F(UiLayer, SetActivePanelDeliversGotFocusBeforeItReturns) {
     ASSERT_EQ(SetActivePanel(child), 0);
     ASSERT_EQ(g_events.size(), 1u);
     EXPECT_EQ(g_events[0], EVENT_GOT_FOCUS);
+}
+
+// A press on a child panel, as the window system delivers it.
+void press(int panel) {
+    static quint64 stamp = 1;
+    QWidget *w = zui::panelOf(panel)->client();
+    QPointF at(2, 2);
+    QMouseEvent ev(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ev.setTimestamp(++stamp);
+    QApplication::sendEvent(w, &ev);
+}
+
+// The topmost of the given child panels of one parent.
+int topmost(std::initializer_list<int> panels) {
+    int top = 0, best = -1;
+    for (int p : panels) {
+        QWidget *f = zui::panelOf(p)->frame();
+        int at = int(f->parentWidget()->children().indexOf(f));
+        if (at > best) best = at, top = p;
+    }
+    return top;
+}
+
+TEST_F(UiLayer, OnlyAChangeOfTheActiveChildIsAnActivation) {
+    int a = load(2, top_), b = load(2, top_);
+    ASSERT_GT(b, 0);
+    DisplayPanel(top_);
+    DisplayPanel(a);
+    DisplayPanel(b);
+    g_events.clear();
+
+    press(a);
+    EXPECT_EQ(g_events, std::vector<int>{EVENT_GOT_FOCUS});
+    EXPECT_EQ(topmost({a, b}), a);
+
+    // The active one pressed again, or given the focus again: no event, and no raise by code.
+    DisplayPanel(b);
+    g_events.clear();
+    SetActivePanel(a);
+    EXPECT_EQ(topmost({a, b}), b);
+    press(a);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(topmost({a, b}), a) << "a window clicked comes forward all the same";
+
+    SetActivePanel(b);
+    EXPECT_EQ(g_events, std::vector<int>{EVENT_GOT_FOCUS});
+    EXPECT_EQ(topmost({a, b}), b);
+}
+
+TEST_F(UiLayer, AWindowCloseOnAPopupClicksItsCloseControlOrLeavesItUp) {
+    auto close = [](int panel) { zui::panelOf(panel)->frame()->window()->close(); };
+    int plain = load(3), closable = load(8);
+    ASSERT_GT(closable, 0);
+
+    // Not installed as a pop-up: the close is no click.
+    DisplayPanel(closable);
+    close(closable);
+    EXPECT_TRUE(g_closeEvents.empty());
+
+    InstallPopup(closable);
+    close(closable);
+    EXPECT_EQ(g_closeEvents, (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    g_closeEvents.clear();
+    SetCtrlAttribute(closable, 2, ATTR_DIMMED, 1);
+    close(closable);
+    EXPECT_TRUE(g_closeEvents.empty()) << "a dimmed control takes no click";
+    RemovePopup(0);
+
+    // Without a close control the pop-up stays.
+    InstallPopup(plain);
+    close(plain);
+    EXPECT_EQ(visible(plain), 1);
+    EXPECT_TRUE(zui::panelOf(plain)->frame()->isVisible());
+    RemovePopup(0);
 }
 
 TEST_F(UiLayer, RemovePopupZeroTakesTheLastOneAnyOtherValueTakesThemAll) {
@@ -195,6 +289,97 @@ TEST_F(UiLayer, ThousandsOfDrawPumpsCostNextToNothing) {
     t.start();
     for (int i = 0; i < 20000; ++i) ProcessDrawEvents();
     EXPECT_LT(t.elapsed(), 500);
+}
+
+// ---- list rows ------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> listRows(int panel, int control) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    int n = -1;
+    GetNumListItems(panel, control, &n);
+    for (int i = 0; i < n; ++i) {
+        char label[64] = "", value[64] = "";
+        GetLabelFromIndex(panel, control, i, label);
+        GetValueFromIndex(panel, control, i, value);
+        rows.emplace_back(label, value);
+    }
+    return rows;
+}
+
+TEST_F(UiLayer, ListRowsKeepTheirValuesThroughEditsInTheMiddle) {
+    typedef std::vector<std::pair<std::string, std::string>> Rows;
+    auto ins = [&](int at, const char *label) { return InsertListItem(top_, 5, at, label, (std::string("v") + label).c_str()); };
+    struct Step {
+        const char *what;
+        std::function<int()> run;
+        int result;
+        Rows rows;
+    };
+    const std::vector<Step> steps = {
+        {"append", [&] { ins(-1, "a"); ins(-1, "b"); ins(-1, "c"); return ins(-1, "d"); }, 0,
+         {{"a", "va"}, {"b", "vb"}, {"c", "vc"}, {"d", "vd"}}},
+        {"delete one in the middle, insert in its place",
+         [&] { DeleteListItem(top_, 5, 1, 1); return ins(1, "B"); }, 0,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}}},
+        {"insert at the end by index", [&] { return ins(4, "e"); }, 0,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}, {"e", "ve"}}},
+        {"insert past the end", [&] { return ins(6, "x"); }, zui::UIE_INDEX_OUT_OF_RANGE,
+         {{"a", "va"}, {"B", "vB"}, {"c", "vc"}, {"d", "vd"}, {"e", "ve"}}},
+        {"delete a range", [&] { return DeleteListItem(top_, 5, 1, 2); }, 0, {{"a", "va"}, {"d", "vd"}, {"e", "ve"}}},
+        {"replace", [&] { return ReplaceListItem(top_, 5, 2, "E", "vE"); }, 0, {{"a", "va"}, {"d", "vd"}, {"E", "vE"}}},
+        {"delete to the end", [&] { return DeleteListItem(top_, 5, 1, -1); }, 0, {{"a", "va"}}},
+        {"delete all", [&] { return DeleteListItem(top_, 5, 0, -1); }, 0, {}},
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.run(), step.result) << step.what;
+        EXPECT_EQ(listRows(top_, 5), step.rows) << step.what;
+    }
+    // An int value rides with its row too.
+    InsertListItem(top_, 5, -1, "one", 1);
+    InsertListItem(top_, 5, 0, "zero", 0);
+    int v = -1;
+    GetValueFromIndex(top_, 5, 1, &v);
+    EXPECT_EQ(v, 1);
+}
+
+TEST_F(UiLayer, ARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
+    DisplayPanel(top_);
+    QApplication::processEvents();
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    struct Way {
+        const char *what;
+        std::function<void()> draw;
+    };
+    const Way ways[] = {
+        {"draw-event pump", [] {
+             QElapsedTimer t;
+             t.start();
+             while (t.elapsed() < 20) QThread::msleep(1);  // past the pump's frame limit
+             ProcessDrawEvents();
+         }},
+        {"event loop", [] { ProcessSystemEvents(); }},
+    };
+    for (const Way &way : ways) {
+        ClearListCtrl(top_, 5);
+        int changes = 0;
+        auto connection = QObject::connect(list, &QListWidget::currentRowChanged, [&](int) { ++changes; });
+        for (int i = 0; i < 300; ++i) {
+            char row[16];
+            std::snprintf(row, sizeof row, "row %d", i);
+            InsertListItem(top_, 5, i, row, row);
+            SetCtrlIndex(top_, 5, i);
+            int index = -1;
+            GetCtrlIndex(top_, 5, &index);
+            ASSERT_EQ(index, i) << way.what;
+        }
+        QObject::disconnect(connection);
+        EXPECT_EQ(changes, 300) << way.what;
+        way.draw();
+        const QRect shown = list->visualRect(list->currentIndex());
+        EXPECT_EQ(list->currentRow(), 299) << way.what;
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << way.what;
+    }
 }
 
 TEST_F(UiLayer, EveryCp1252ByteRoundTripsThroughLabelsValuesAndNames) {
@@ -296,7 +481,7 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
         EXPECT_LE(left, screen.right() - 39);
         EXPECT_GE(left + width, screen.left() + 40);
     };
-    int p = load(8);
+    int p = load(10);
     ASSERT_GT(p, 0);
     expectOnScreen(p);
     EXPECT_EQ(panel(p, ATTR_HEIGHT), screen.height());
@@ -342,7 +527,7 @@ TEST_F(UiLayer, LoadingAndDiscardingAPopUpKeepsNoMemory) {
 #else
     auto cycle = [this](int times) {
         for (int i = 0; i < times; ++i) {
-            int p = load(9);
+            int p = load(11);
             ASSERT_GT(p, 0);
             InstallPopup(p);
             SetCtrlVal(p, 2, 50);
@@ -387,6 +572,91 @@ TEST_F(UiLayer, AControlThatDiscardsItsPanelOnThePressHearsNothingMore) {
         QApplication::sendEvent(button, &release);
     }
     EXPECT_EQ(g_commitsAfterDiscard, 0);
+}
+
+// The blocking boxes for real, with the responder off: each is answered by a timer once it shows.
+class RealBoxes : public UiLayer {
+protected:
+    void SetUp() override {
+        UiLayer::SetUp();
+        DisplayPanel(top_);
+        zplat_test::setResponderActive(false);
+    }
+    void TearDown() override { zplat_test::setResponderActive(true); }
+    // Runs `show`, hands the modal box it opens to `look`, then closes the box.
+    void withBox(const std::function<void()> &show, const std::function<void(QWidget *)> &look) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box) return;
+            seen = true;
+            look(box);
+            box->close();
+        });
+        show();
+        EXPECT_TRUE(seen);
+    }
+};
+
+TEST_F(RealBoxes, AMessageBoxIsWideEnoughForItsTitle) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const char *title = "Fehler n\xB0 20";
+    // The frame's icon and buttons take room beside the title.
+    const int wanted = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title)) + 100;
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+    } cases[] = {
+        {"message", [&] { MessagePopup(title, "x"); }},
+        {"question", [&] { GenericMessagePopup(title, "x", "Ja", "", "", nullptr, 0, 0, 1, 1, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        withBox(c.show, [&](QWidget *box) { EXPECT_GE(box->width(), wanted); });
+    }
+    // Qt would put the program's name in an empty title; the box keeps a blank one.
+    withBox([] { MessagePopup("", "x"); }, [](QWidget *box) {
+        EXPECT_FALSE(box->windowTitle().isEmpty());
+        EXPECT_TRUE(box->windowTitle().trimmed().isEmpty());
+    });
+}
+
+TEST_F(RealBoxes, TheFileDialogOfButtonLabelZeroAcceptsWithOk) {
+    char path[300] = "";
+    withBox([&] { FileSelectPopup("", "*.dat", "*.dat", "Save", VAL_OK_BUTTON, 0, 0, 1, 0, path); },
+            [](QWidget *box) {
+                QStringList labels;
+                for (QAbstractButton *b : box->findChild<QDialogButtonBox *>()->buttons()) labels << b->text();
+                EXPECT_TRUE(labels.contains("OK")) << labels.join(", ").toStdString();
+                EXPECT_FALSE(labels.contains("&Open"));
+            });
+}
+
+// The window of a discarded panel waits for its deferred delete; what the window system still
+// sends it meanwhile (a move, a resize, a close) must reach no panel. Reaching the freed panel
+// is undefined: the sanitizer build reports it, a plain build may crash or hear the event.
+TEST_F(UiLayer, ADiscardedWindowHearsNothingBeforeItGoes) {
+    int p = load(9);
+    ASSERT_GT(p, 0);
+    DisplayPanel(p);
+    QPointer<QWidget> window = zui::panelOf(p)->frame();
+    QPointer<QWidget> client = zui::panelOf(p)->client();
+    g_events.clear();
+    ASSERT_EQ(DiscardPanel(p), 0);
+    ASSERT_TRUE(window && client);
+
+    QMoveEvent move(QPoint(40, 40), QPoint(0, 0));
+    QApplication::sendEvent(window, &move);
+    client->resize(client->width() + 20, client->height() + 30);
+    QResizeEvent resize(client->size(), client->size() - QSize(20, 30));
+    QApplication::sendEvent(client, &resize);
+    QCloseEvent close;
+    QApplication::sendEvent(window, &close);
+    EXPECT_TRUE(g_events.empty());
+
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ int SystemHelp(const char *helpFile, int command, unsigned long context, const c
     if (command != HELP_CONTENTS && command != HELP_PARTIALKEY) return -2;
     if (!QApplication::instance()) return -1;
     zhelp::HelpWindow *w = helpWindow();
-    bool ok = w->load(zui::fromCp(file));
+    bool ok = w->load(zui::fromPath(file));
     if (ok) {
         if (command == HELP_CONTENTS) w->showContents();
         else w->startSearch(zui::fromCp(text));
@@ -38,7 +38,7 @@ int SystemHelp(const char *helpFile, int command, unsigned long context, const c
 
 namespace zplat_test {
 
-std::string helpWindowFile() { return g_window ? zui::toCp(g_window->path()) : std::string(); }
+std::string helpWindowFile() { return g_window ? zui::toPath(g_window->path()) : std::string(); }
 
 std::string helpWindowSection() {
     return g_window ? g_window->currentSection().toUtf8().toStdString() : std::string();

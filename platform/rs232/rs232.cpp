@@ -1,14 +1,22 @@
 // Serial ports on POSIX termios. The descriptor stays non-blocking; every read and write waits
 // with poll() against one deadline for the whole call, so a time-out bounds the call and not
 // the gap between two bytes.
+//
+// Input goes through a buffer of the port's own: one read() takes whatever has arrived, and the
+// reads of the library hand it out up to their terminator or count, leaving the rest for the
+// next read. Once a read has seen its line trickle in at a slow rate, it waits a few character
+// times before it asks again, so that it wakes up once for several bytes rather than once per byte.
 #include "rs232.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,10 +28,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kDefaultTimeout = 0.5;
+constexpr size_t kInputBlock = 4096;
+// A read that brought fewer bytes than this means the line is trickling in.
+constexpr int kTrickleBytes = 4;
+// The pause between two reads of a trickling line, in character times (50 ms at 1200 baud).
+constexpr double kPauseCharacters = 6.0;
 
 struct ComPort {
     int fd = -1;
     double timeout = kDefaultTimeout;
+    Clock::duration pause{};
+    // Received and not yet handed out: in[head, tail).
+    unsigned char in[kInputBlock];
+    size_t head = 0, tail = 0;
 };
 
 ComPort g_ports[RS232_MAX_PORT + 1];
@@ -129,6 +146,20 @@ int readSome(int fd, void *buf, size_t len, Clock::time_point deadline) {
     }
 }
 
+void dropInput(ComPort &p) { p.head = p.tail = 0; }
+
+// Refills the empty input buffer with what arrives before the deadline: the count, 0 on
+// time-out, or an error. After a read that brought only a trickle, waits a little first.
+int fillInput(ComPort &p, Clock::time_point deadline, bool trickling) {
+    if (trickling)
+        std::this_thread::sleep_until(std::min(deadline, Clock::now() + p.pause));
+    dropInput(p);
+    int n = readSome(p.fd, p.in, sizeof p.in, deadline);
+    if (n > 0)
+        p.tail = static_cast<size_t>(n);
+    return n;
+}
+
 void closeFd(ComPort &p) {
     if (p.fd >= 0) {
         // Output still held back by an XOFF would make close() wait for it (up to 30 s on a
@@ -138,6 +169,7 @@ void closeFd(ComPort &p) {
     }
     p.fd = -1;
     p.timeout = kDefaultTimeout;
+    dropInput(p);
 }
 
 }  // namespace
@@ -191,6 +223,9 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
 
     p.fd = fd;
     p.timeout = kDefaultTimeout;
+    const int bits = 1 + dataBits + (parity ? 1 : 0) + stopBits;
+    p.pause = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kPauseCharacters * bits / static_cast<double>(baudRate)));
     return succeed();
 }
 
@@ -233,6 +268,7 @@ int FlushInQ(int port) {
     ComPort *p = openPort(port);
     if (!p)
         return g_lastError;
+    dropInput(*p);
     if (tcflush(p->fd, TCIFLUSH) != 0)
         return fail(RS232_ERR_IO);
     return succeed();
@@ -279,21 +315,32 @@ int ComRdTerm(int port, char *buffer, int maxCount, int terminationByte) {
         return fail(RS232_ERR_INVALID_PARAMETER);
     const auto deadline = deadlineAfter(p->timeout);
     int count = 0;
-    // One byte per read() so that nothing after the terminator is taken from the queue.
-    while (count < maxCount) {
-        unsigned char c;
-        int n = readSome(p->fd, &c, 1, deadline);
+    bool trickling = false;
+    for (;;) {
+        // Up to the terminator or maxCount; what follows stays in the buffer.
+        const size_t room = static_cast<size_t>(maxCount - count);
+        const size_t avail = std::min(p->tail - p->head, room);
+        const unsigned char *from = p->in + p->head;
+        const void *term = std::memchr(from, terminationByte, avail);
+        const size_t take = term ? static_cast<size_t>(static_cast<const unsigned char *>(term) - from) : avail;
+        std::memcpy(buffer + count, from, take);
+        count += static_cast<int>(take);
+        p->head += take;
+        if (term) {
+            ++p->head;
+            return succeed(count);
+        }
+        if (count == maxCount)
+            return succeed(count);
+        int n = fillInput(*p, deadline, trickling);
         if (n == 0) {
             g_lastError = RS232_ERR_TIMEOUT;
             return count;
         }
         if (n < 0)
             return fail(n);
-        if (c == terminationByte)
-            break;
-        buffer[count++] = static_cast<char>(c);
+        trickling = trickling || n < kTrickleBytes;
     }
-    return succeed(count);
 }
 
 int ComRd(int port, char *buffer, int count) {
@@ -304,17 +351,23 @@ int ComRd(int port, char *buffer, int count) {
         return fail(RS232_ERR_INVALID_PARAMETER);
     const auto deadline = deadlineAfter(p->timeout);
     int got = 0;
-    while (got < count) {
-        int n = readSome(p->fd, buffer + got, static_cast<size_t>(count - got), deadline);
+    bool trickling = false;
+    for (;;) {
+        const size_t take = std::min(p->tail - p->head, static_cast<size_t>(count - got));
+        std::memcpy(buffer + got, p->in + p->head, take);
+        got += static_cast<int>(take);
+        p->head += take;
+        if (got == count)
+            return succeed(got);
+        int n = fillInput(*p, deadline, trickling);
         if (n == 0) {
             g_lastError = RS232_ERR_TIMEOUT;
             return got;
         }
         if (n < 0)
             return fail(n);
-        got += n;
+        trickling = trickling || n < kTrickleBytes;
     }
-    return succeed(got);
 }
 
 int ReturnRS232Err(void) {

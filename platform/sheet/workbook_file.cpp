@@ -2,13 +2,13 @@
 
 #include <QLocale>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <zip.h>
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
+
+#include "../utility.h"
 
 namespace zsheet {
 
@@ -104,15 +104,97 @@ QString xmlSafe(const QString &text) {
 
 QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
-void writeAttributesExcept(QXmlStreamWriter &w, const QXmlStreamAttributes &attrs,
-                           std::initializer_list<const char16_t *> skip) {
-    for (const QXmlStreamAttribute &a : attrs) {
-        bool drop = false;
-        for (const char16_t *s : skip)
-            if (a.qualifiedName() == QStringView(s)) drop = true;
-        if (!drop) w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+// XML written straight into one byte array, byte for byte as QXmlStreamWriter writes it (the same
+// escapes, "<x/>" for an element without content), at a fraction of its cost per token: a
+// 4000-row sheet is some 20000 cells.
+class XmlOut {
+public:
+    explicit XmlOut(QByteArray &out) : out_(out) {}
+
+    void startDocument() { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
+    void endDocument() {
+        while (!open_.empty()) end();
+        out_ += '\n';
     }
-}
+    void start(const QByteArray &name) {
+        closeTag();
+        out_ += '<';
+        out_ += name;
+        open_.push_back(name);
+        tagOpen_ = true;
+    }
+    void attribute(QByteArrayView name, QByteArrayView utf8) {
+        out_ += ' ';
+        out_ += name;
+        out_ += "=\"";
+        escape(utf8, true);
+        out_ += '"';
+    }
+    void attributeText(QByteArrayView name, const QString &value) { attribute(name, QByteArrayView(value.toUtf8())); }
+    void attributes(const QXmlStreamAttributes &attrs) {
+        for (const QXmlStreamAttribute &a : attrs) attributeText(a.qualifiedName().toUtf8(), a.value().toString());
+    }
+    void text(const QString &text) {
+        closeTag();
+        escape(text.toUtf8(), false);
+    }
+    void textElement(const QByteArray &name, const QString &value) {
+        start(name);
+        text(value);
+        end();
+    }
+    void processingInstruction(const QString &target, const QString &data) {
+        closeTag();
+        out_ += "<?";
+        out_ += target.toUtf8();
+        out_ += ' ';
+        out_ += data.toUtf8();
+        out_ += "?>";
+    }
+    void end() {
+        if (tagOpen_) {
+            out_ += "/>";
+            tagOpen_ = false;
+        } else {
+            out_ += "</";
+            out_ += open_.back();
+            out_ += '>';
+        }
+        open_.pop_back();
+    }
+
+private:
+    void closeTag() {
+        if (tagOpen_) out_ += '>';
+        tagOpen_ = false;
+    }
+    // Attribute values also escape the blanks that a reader would turn into spaces.
+    void escape(QByteArrayView utf8, bool attribute) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char *entity = nullptr;
+            switch (utf8[i]) {
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '&': entity = "&amp;"; break;
+            case '"': entity = "&quot;"; break;
+            case '\t': entity = attribute ? "&#9;" : nullptr; break;
+            case '\n': entity = attribute ? "&#10;" : nullptr; break;
+            case '\r': entity = attribute ? "&#13;" : nullptr; break;
+            default: break;
+            }
+            if (!entity) continue;
+            out_ += utf8.sliced(from, i - from);
+            out_ += entity;
+            from = i + 1;
+        }
+        out_ += utf8.sliced(from);
+    }
+
+    QByteArray &out_;
+    std::vector<QByteArray> open_;
+    bool tagOpen_ = false;
+};
 
 }  // namespace
 
@@ -374,60 +456,60 @@ QByteArray WorkbookFile::sheetXml() const {
 
     QByteArray out;
     out.reserve(source.size() + qsizetype(rows_.size()) * 240);
-    QXmlStreamWriter w(&out);
+    XmlOut w(out);
 
     auto writeSheetData = [&]() {
-        w.writeStartElement("sheetData");
-        std::vector<QString> letters;  // column letters, made once
+        w.start(QByteArrayLiteral("sheetData"));
+        std::vector<QByteArray> letters;  // column letters, made once
         for (const auto &[rn, row] : rows_) {
             if (row.cells.empty() && row.attributes.isEmpty()) continue;
-            const QString rowText = QString::number(rn);
-            w.writeStartElement(QStringLiteral("row"));
-            w.writeAttribute(QStringLiteral("r"), rowText);
-            writeAttributesExcept(w, row.attributes, {});
+            const QByteArray rowText = QByteArray::number(rn);
+            w.start(QByteArrayLiteral("row"));
+            w.attribute("r", rowText);
+            w.attributes(row.attributes);
             for (const auto &[cn, c] : row.cells) {
                 if (letters.size() <= size_t(cn)) letters.resize(size_t(cn) + 1);
-                if (letters[size_t(cn)].isEmpty()) letters[size_t(cn)] = cellReference(1, cn).chopped(1);
-                w.writeStartElement(QStringLiteral("c"));
-                w.writeAttribute(QStringLiteral("r"), letters[size_t(cn)] + rowText);
-                if (!c.style.isEmpty()) w.writeAttribute("s", c.style);
+                if (letters[size_t(cn)].isEmpty()) letters[size_t(cn)] = cellReference(1, cn).chopped(1).toUtf8();
+                w.start(QByteArrayLiteral("c"));
+                w.attribute("r", letters[size_t(cn)] + rowText);
+                if (!c.style.isEmpty()) w.attributeText("s", c.style);
                 const bool emptyText = c.type == Cell::Text && c.text.isEmpty() && c.formula.isEmpty();
-                if (c.type == Cell::Text && !emptyText) w.writeAttribute("t", c.formula.isEmpty() ? "inlineStr" : "str");
-                if (c.type == Cell::Boolean) w.writeAttribute("t", "b");
+                if (c.type == Cell::Text && !emptyText) w.attribute("t", c.formula.isEmpty() ? "inlineStr" : "str");
+                if (c.type == Cell::Boolean) w.attribute("t", "b");
                 // A number a sheet cannot hold is written as the error it shows.
                 if (c.type == Cell::Error || (c.type == Cell::Number && !std::isfinite(c.number)))
-                    w.writeAttribute("t", "e");
+                    w.attribute("t", "e");
                 if (!c.formula.isEmpty()) {
-                    w.writeStartElement("f");
-                    writeAttributesExcept(w, c.formulaAttributes, {});
-                    w.writeCharacters(c.formula);
-                    w.writeEndElement();
+                    w.start(QByteArrayLiteral("f"));
+                    w.attributes(c.formulaAttributes);
+                    w.text(c.formula);
+                    w.end();
                 }
                 if (c.type == Cell::Text && !emptyText) {
                     if (c.formula.isEmpty()) {
-                        w.writeStartElement("is");
-                        w.writeStartElement("t");
-                        if (c.text != c.text.trimmed()) w.writeAttribute("xml:space", "preserve");
-                        w.writeCharacters(c.text);
-                        w.writeEndElement();
-                        w.writeEndElement();
+                        w.start(QByteArrayLiteral("is"));
+                        w.start(QByteArrayLiteral("t"));
+                        if (c.text != c.text.trimmed()) w.attribute("xml:space", "preserve");
+                        w.text(c.text);
+                        w.end();
+                        w.end();
                     } else {
-                        w.writeTextElement("v", c.text);
+                        w.textElement(QByteArrayLiteral("v"), c.text);
                     }
                 } else if (c.type == Cell::Number && std::isfinite(c.number)) {
-                    w.writeTextElement("v", numberText(c.number));
+                    w.textElement(QByteArrayLiteral("v"), numberText(c.number));
                 } else if (c.type == Cell::Number) {
-                    w.writeTextElement("v", "#NUM!");
+                    w.textElement(QByteArrayLiteral("v"), QStringLiteral("#NUM!"));
                 } else if (c.type == Cell::Boolean) {
-                    w.writeTextElement("v", c.number != 0 ? "1" : "0");
+                    w.textElement(QByteArrayLiteral("v"), c.number != 0 ? QStringLiteral("1") : QStringLiteral("0"));
                 } else if (c.type == Cell::Error) {
-                    w.writeTextElement("v", c.text);
+                    w.textElement(QByteArrayLiteral("v"), c.text);
                 }
-                w.writeEndElement();
+                w.end();
             }
-            w.writeEndElement();
+            w.end();
         }
-        w.writeEndElement();
+        w.end();
     };
 
     // Everything but the dimension and the cells is copied as it stands, prefixes included.
@@ -437,7 +519,7 @@ QByteArray WorkbookFile::sheetXml() const {
         r.readNext();
         switch (r.tokenType()) {
         case QXmlStreamReader::StartDocument:
-            w.writeStartDocument(QStringLiteral("1.0"), true);
+            w.startDocument();
             break;
         case QXmlStreamReader::StartElement:
             if (r.name() == u"sheetData") {
@@ -445,9 +527,9 @@ QByteArray WorkbookFile::sheetXml() const {
                 wroteCells = true;
                 r.skipCurrentElement();
             } else if (r.name() == u"dimension") {
-                w.writeStartElement(r.qualifiedName().toString());
-                w.writeAttribute("ref", dimension);
-                w.writeEndElement();
+                w.start(r.qualifiedName().toUtf8());
+                w.attributeText("ref", dimension);
+                w.end();
                 r.skipCurrentElement();
             } else {
                 if (!wroteCells && (r.name() == u"sheetCalcPr" || r.name() == u"sheetProtection" ||
@@ -456,15 +538,14 @@ QByteArray WorkbookFile::sheetXml() const {
                     writeSheetData();
                     wroteCells = true;
                 }
-                w.writeStartElement(r.qualifiedName().toString());
+                w.start(r.qualifiedName().toUtf8());
                 for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations()) {
                     if (ns.prefix().isEmpty())
-                        w.writeAttribute("xmlns", ns.namespaceUri().toString());
+                        w.attributeText("xmlns", ns.namespaceUri().toString());
                     else
-                        w.writeAttribute("xmlns:" + ns.prefix().toString(), ns.namespaceUri().toString());
+                        w.attributeText(("xmlns:" + ns.prefix().toString()).toUtf8(), ns.namespaceUri().toString());
                 }
-                for (const QXmlStreamAttribute &a : r.attributes())
-                    w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+                w.attributes(r.attributes());
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -472,21 +553,35 @@ QByteArray WorkbookFile::sheetXml() const {
                 writeSheetData();
                 wroteCells = true;
             }
-            w.writeEndElement();
+            w.end();
             break;
         case QXmlStreamReader::Characters:
-            if (!r.isWhitespace()) w.writeCharacters(r.text().toString());
+            if (!r.isWhitespace()) w.text(r.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                         r.processingInstructionData().toString());
+            w.processingInstruction(r.processingInstructionTarget().toString(),
+                                    r.processingInstructionData().toString());
             break;
         default:
             break;
         }
     }
-    w.writeEndDocument();
+    w.endDocument();
     return out;
+}
+
+// The bytes an in-memory package source holds after zip_close.
+static bool sourceBytes(zip_source_t *src, QByteArray *out) {
+    if (zip_source_open(src) != 0) return false;
+    bool ok = zip_source_seek(src, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(src) : -1;
+    ok = size >= 0 && zip_source_seek(src, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(qsizetype(size));
+        ok = zip_source_read(src, out->data(), zip_uint64_t(size)) == size;
+    }
+    zip_source_close(src);
+    return ok;
 }
 
 bool WorkbookFile::save(const std::string &path, std::string *error) const {
@@ -495,12 +590,16 @@ bool WorkbookFile::save(const std::string &path, std::string *error) const {
         return false;
     }
     const QByteArray sheet = sheetXml();
-    const std::string tmp = path + ".saving-" + std::to_string(getpid());
-    std::remove(tmp.c_str());
-
-    int zerr = 0;
-    zip_t *za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    // The package is made in memory, then written whole by the layer's file replacement.
+    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!memory) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    zip_source_keep(memory);
+    zip_t *za = zip_open_from_source(memory, ZIP_TRUNCATE, nullptr);
     if (!za) {
+        zip_source_free(memory);
         *error = "cannot write " + path;
         return false;
     }
@@ -515,23 +614,32 @@ bool WorkbookFile::save(const std::string &path, std::string *error) const {
             ok = false;
             break;
         }
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+        // The fastest level: an export is written while the user waits; its size hardly matters.
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
     }
+    if (ok && zip_close(za) != 0) ok = false;
+    if (!ok) zip_discard(za);
+    QByteArray package;
+    ok = ok && sourceBytes(memory, &package);
+    zip_source_free(memory);
     if (!ok) {
-        zip_discard(za);
-        std::remove(tmp.c_str());
         *error = "cannot write " + path;
         return false;
     }
-    if (zip_close(za) != 0) {
-        zip_discard(za);
-        std::remove(tmp.c_str());
+
+    ReplaceFile file;
+    FILE *f = BeginReplaceFile(path.c_str(), &file);
+    if (!f) {
         *error = "cannot write " + path;
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        *error = "cannot replace " + path;
+    if (std::fwrite(package.constData(), 1, size_t(package.size()), f) != size_t(package.size())) {
+        CancelReplaceFile(&file);
+        *error = "cannot write " + path;
+        return false;
+    }
+    if (EndReplaceFile(&file) != 0) {
+        *error = "cannot write " + path;
         return false;
     }
     return true;

@@ -32,7 +32,8 @@ class WorkbookFile {
 public:
     // Reads the package; false (with a reason) when it is not a workbook that has a sheet.
     bool load(const std::string &path, std::string *error);
-    // Writes the package beside `path` and renames it over; false when it cannot be written.
+    // Writes the package whole over `path` (beside it, then renamed over it); false when it
+    // cannot be written.
     bool save(const std::string &path, std::string *error) const;
 
     void setNumber(int row, int column, double value);

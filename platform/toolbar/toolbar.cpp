@@ -113,7 +113,7 @@ void applyDimmed(Item &it) {
 
 QPixmap loadPicture(const char *imageFile) {
     if (!imageFile || !*imageFile) return QPixmap();
-    QString name = fromCp(imageFile);
+    QString name = fromPath(imageFile);
     QString path = QDir::isAbsolutePath(name) ? name : projectDir() + "/" + name;
     QImage image(path);
     if (image.isNull()) return QPixmap();

@@ -169,4 +169,11 @@ int Control::fire(int event, int eventData1, int eventData2) {
     return callback_(panel_->handle(), id_, event, callbackData_, eventData1, eventData2);
 }
 
+void Control::userClick() {
+    if (dimmed_) return;
+    const int panel = panel_->handle(), id = id_;
+    fire(EVENT_LEFT_CLICK);
+    if (Control *still = controlOf(panel, id)) still->fire(EVENT_COMMIT);
+}
+
 }  // namespace zui

@@ -116,6 +116,14 @@ public:
         v = toCp(label_);
         return 0;
     }
+    // Texts made at run time sit in small fixed frames: a narrow face 11 pixels high puts some
+    // twenty characters in a hundred pixels, one line in each 14-pixel row.
+    void useRunTimeFont() {
+        QFont f = text_->font();
+        f.setStretch(QFont::Condensed);
+        f.setPixelSize(11);
+        text_->setFont(f);
+    }
     int setAttribute(int a, const AttrValue &v) override {
         switch (a) {
         case ATTR_TEXT_COLOR: textColour_ = asInt(v); paint(); text_->repaint(); return 0;
@@ -316,7 +324,8 @@ public:
         return Control::setAttribute(a, v);
     }
     int getAttribute(int a, AttrValue &v) const override {
-        if (a == ATTR_FRAME_COLOR) { v = box_->colour; return 0; }
+        // The colour drawn: a box's fill, a frame's line.
+        if (a == ATTR_FRAME_COLOR) { v = box_->filled ? box_->colour : box_->frameColour; return 0; }
         return Control::getAttribute(a, v);
     }
 
@@ -461,7 +470,11 @@ int resetTimerControl(Control *c) {
 }
 
 Control *makeBox(Panel *p, int id, int style) {
-    if (style == CTRL_TEXT_MSG) return new TextMessage(p, id);
+    if (style == CTRL_TEXT_MSG) {
+        auto *t = new TextMessage(p, id);
+        t->useRunTimeFont();
+        return t;
+    }
     return new BoxControl(p, id, style != CTRL_FLAT_FRAME);
 }
 

@@ -1,5 +1,6 @@
 #include "cp1252.h"
 
+#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <cstring>
@@ -94,6 +95,20 @@ QString fromMenuText(const QString &t) {
         }
     }
     return out;
+}
+
+QString fromPath(const char *path) { return path ? QFile::decodeName(QByteArray(path)) : QString(); }
+
+QString fromPath(const std::string &path) {
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+}
+
+std::string toPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+std::string pathToCp(const std::string &path) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(QByteArrayView(path.data(), qsizetype(path.size())));
+    return utf8.hasError() ? path : toCp(text);
 }
 
 void copyOut(char *dest, const std::string &src, size_t size) {

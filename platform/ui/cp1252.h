@@ -12,6 +12,13 @@ QString menuText(const char *cpText);
 QString menuText(const QString &text);
 // The reverse of menuText, for reading an item's name back as the application wrote it.
 QString fromMenuText(const QString &qtText);
+// Paths are the file system's bytes, not CP1252: QFile::decodeName / encodeName.
+QString fromPath(const char *path);
+QString fromPath(const std::string &path);
+std::string toPath(const QString &path);
+// A path as CP1252 text to show. Bytes that are no UTF-8 (a name made by another program)
+// are shown as they stand rather than as replacement marks.
+std::string pathToCp(const std::string &path);
 // Copies a CP1252 string into a caller's buffer of at most `size` bytes, zero-terminated.
 void copyOut(char *dest, const std::string &src, size_t size = 0);
 }  // namespace zui

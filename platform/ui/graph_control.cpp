@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -33,22 +34,29 @@ double niceStep(double span, int targetTicks) {
     return nice * mag;
 }
 
-void autoRange(double lo, double hi, double *min, double *max) {
+// The range rounded out to whole steps. With room, it also keeps a margin above and below the
+// values, so that no curve (a flat stretch above all) runs along the frame and vanishes into it.
+void autoRange(double lo, double hi, bool room, double *min, double *max) {
+    const double flat = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
+    double below = lo, above = hi;
     if (lo == hi) {
-        double d = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
-        lo -= d;
-        hi += d;
+        below -= flat;
+        above += flat;
+    } else if (room) {
+        below -= (hi - lo) * 0.05;
+        above += (hi - lo) * 0.05;
     }
-    double step = niceStep(hi - lo, 5);
-    *min = std::floor(lo / step) * step;
-    *max = std::ceil(hi / step) * step;
+    double step = niceStep(above - below, room ? 10 : 5);
+    *min = std::floor(below / step) * step;
+    *max = std::ceil(above / step) * step;
+    if (room) {
+        if (!(*min < lo)) *min -= step;
+        if (!(*max > hi)) *max += step;
+    }
     if (!(*min < *max)) *max = *min + step;
 }
 
-struct Tick {
-    double value;
-    QString text;
-};
+using Tick = GraphTick;
 
 std::vector<Tick> ticksOf(const GraphAxis &axis, double min, double max) {
     std::vector<Tick> out;
@@ -56,7 +64,7 @@ std::vector<Tick> ticksOf(const GraphAxis &axis, double min, double max) {
     double eps = span * 1e-9;
     if (axis.itemsOnly) {
         for (const auto &it : axis.items) {
-            if (it.second >= min - eps && it.second <= max + eps) out.push_back({it.second, it.first});
+            if (it.second >= min - eps && it.second <= max + eps) out.push_back({it.second, it.first, 0.0});
         }
         return out;
     }
@@ -66,7 +74,7 @@ std::vector<Tick> ticksOf(const GraphAxis &axis, double min, double max) {
         double v = first + k * step;
         if (v > max + eps) break;
         if (std::fabs(v) < step * 1e-9) v = 0.0;
-        out.push_back({v, QString::number(v, 'g', 7)});
+        out.push_back({v, QString::number(v, 'g', 7), 0.0});
     }
     return out;
 }
@@ -323,7 +331,7 @@ void GraphControl::range(int axis, double *min, double *max) const {
             }
         }
         // With nothing to fit, the last range stays.
-        if (any) autoRange(lo, hi, &a.min, &a.max);
+        if (any) autoRange(lo, hi, axis == VAL_LEFT_YAXIS, &a.min, &a.max);
     }
     *min = a.min;
     *max = a.max;
@@ -496,17 +504,18 @@ GraphWidget::Layout GraphWidget::layout() const {
     control_->range(VAL_XAXIS, &l.xmin, &l.xmax);
     control_->range(VAL_LEFT_YAXIS, &l.ymin, &l.ymax);
     QFontMetricsF fm(font());
+    l.fontHeight = fm.height();
+    l.yTicks = ticksOf(control_->axis(VAL_LEFT_YAXIS), l.ymin, l.ymax);
+    l.xTicks = ticksOf(control_->axis(VAL_XAXIS), l.xmin, l.xmax);
     double yLabelWidth = 0.0;
-    for (const Tick &t : ticksOf(control_->axis(VAL_LEFT_YAXIS), l.ymin, l.ymax))
-        yLabelWidth = std::max(yLabelWidth, fm.horizontalAdvance(t.text));
+    for (Tick &t : l.yTicks) yLabelWidth = std::max(yLabelWidth, t.width = fm.horizontalAdvance(t.text));
     double lastX = 0.0;
-    for (const Tick &t : ticksOf(control_->axis(VAL_XAXIS), l.xmin, l.xmax))
-        lastX = std::max(lastX, fm.horizontalAdvance(t.text));
-    double titleH = title_.isEmpty() ? 0.0 : fm.height() + 2.0;
+    for (Tick &t : l.xTicks) lastX = std::max(lastX, t.width = fm.horizontalAdvance(t.text));
+    double titleH = title_.isEmpty() ? 0.0 : l.fontHeight + 2.0;
     double left = 4.0 + yLabelWidth + kTickLength + 2.0;
-    double top = 4.0 + titleH + fm.height() / 2.0;
+    double top = 4.0 + titleH + l.fontHeight / 2.0;
     double right = std::max(8.0, lastX / 2.0 + 2.0);
-    double bottom = fm.height() + kTickLength + 4.0;
+    double bottom = l.fontHeight + kTickLength + 4.0;
     l.area = QRectF(left, top, std::max(1.0, width() - left - right), std::max(1.0, height() - top - bottom));
     return l;
 }
@@ -525,23 +534,30 @@ void GraphWidget::toGraph(const QPointF &p, double *x, double *y) const {
     *y = l.ymin + (l.area.bottom() - p.y()) * (l.ymax - l.ymin) / l.area.height();
 }
 
+// The pixels a fill of r covers: the raster engine rounds each edge to the nearest pixel.
+static QRect filledPixels(const QRectF &r) {
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
 void GraphWidget::paintEvent(QPaintEvent *) {
     if (!control_) return;
     ++paintCount_;
-    QPainter p(this);
-    p.fillRect(rect(), rgb(control_->frameColour()));
-    Layout l = layout();
+    const Layout l = layout();
     const QRectF &a = l.area;
-    QFontMetricsF fm(font());
+    const double fh = l.fontHeight;
+    QPainter p(this);
+    // Each pixel once: the frame colour around the plot area, the plot colour inside it.
+    const QRect inside = filledPixels(a);
+    const QColor frame = rgb(control_->frameColour());
+    for (const QRect &r : QRegion(rect()).subtracted(QRegion(inside))) p.fillRect(r, frame);
     p.setPen(Qt::black);
     if (!title_.isEmpty())
-        p.drawText(QRectF(0, 2, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, title_);
-    p.fillRect(a, rgb(control_->plotBackColour()));
+        p.drawText(QRectF(0, 2, width(), fh), Qt::AlignHCenter | Qt::AlignTop, title_);
+    p.fillRect(inside, rgb(control_->plotBackColour()));
 
     auto sx = [&](double x) { return a.left() + (x - l.xmin) * a.width() / (l.xmax - l.xmin); };
     auto sy = [&](double y) { return a.bottom() - (y - l.ymin) * a.height() / (l.ymax - l.ymin); };
-    std::vector<Tick> xt = ticksOf(control_->axis(VAL_XAXIS), l.xmin, l.xmax);
-    std::vector<Tick> yt = ticksOf(control_->axis(VAL_LEFT_YAXIS), l.ymin, l.ymax);
+    const std::vector<Tick> &xt = l.xTicks, &yt = l.yTicks;
 
     p.save();
     p.setClipRect(a);
@@ -557,19 +573,22 @@ void GraphWidget::paintEvent(QPaintEvent *) {
 
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(a);
+    const QLineF outline[4] = {{a.topLeft(), a.topRight()},
+                               {a.topRight(), a.bottomRight()},
+                               {a.bottomRight(), a.bottomLeft()},
+                               {a.bottomLeft(), a.topLeft()}};
+    p.drawLines(outline, 4);
     for (const Tick &t : xt) {
         double x = sx(t.value);
         p.drawLine(QPointF(x, a.bottom()), QPointF(x, a.bottom() + kTickLength));
-        double w = fm.horizontalAdvance(t.text);
-        p.drawText(QRectF(x - w / 2.0 - 1.0, a.bottom() + kTickLength + 1.0, w + 2.0, fm.height()),
+        p.drawText(QRectF(x - t.width / 2.0 - 1.0, a.bottom() + kTickLength + 1.0, t.width + 2.0, fh),
                    Qt::AlignCenter, t.text);
     }
     for (const Tick &t : yt) {
         double y = sy(t.value);
         p.drawLine(QPointF(a.left() - kTickLength, y), QPointF(a.left(), y));
-        p.drawText(QRectF(0, y - fm.height() / 2.0, a.left() - kTickLength - 2.0, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, t.text);
+        p.drawText(QRectF(0, y - fh / 2.0, a.left() - kTickLength - 2.0, fh), Qt::AlignRight | Qt::AlignVCenter,
+                   t.text);
     }
 }
 

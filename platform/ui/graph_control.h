@@ -37,6 +37,12 @@ struct GraphAxis {
     std::vector<std::pair<QString, double>> items;
 };
 
+struct GraphTick {
+    double value;
+    QString text;
+    double width = 0.0;  // of the text, in the graph's font
+};
+
 struct GraphCursor {
     double x = 0.0, y = 0.0;
     int plot = -1, point = -1;  // the point a snapping cursor sits on
@@ -84,6 +90,7 @@ public:
     int gridColour() const { return gridColour_; }
     int plotBackColour() const { return plotBack_; }
     int frameColour() const { return frameColour_; }
+    void setFrameColour(int colour) { frameColour_ = colour; changed(); }
     bool xGrid() const { return xGrid_; }
     bool yGrid() const { return yGrid_; }
     GraphWidget *view() const { return view_; }
@@ -130,9 +137,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // Everything a paint needs of the ranges, the ticks and the font, worked out once.
     struct Layout {
         QRectF area;
         double xmin, xmax, ymin, ymax;
+        std::vector<GraphTick> xTicks, yTicks;
+        double fontHeight = 0.0;
     };
     Layout layout() const;
     void paintPlot(QPainter &p, const Layout &l, const GraphPlot &plot);

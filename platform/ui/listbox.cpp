@@ -1,5 +1,7 @@
 // List box: rows of CP1252 text with a text or int value each. Rows are added one at a time by
 // the application, thousands in a row, so every step is cheap.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -13,10 +15,71 @@ namespace zui {
 
 namespace {
 
+// A row: its label is the item's text; its value rides with it, so that rows inserted or deleted
+// in the middle move no more than the list's own pointers.
+class Row : public QListWidgetItem {
+public:
+    Row(const QString &label, AttrValue v) : QListWidgetItem(label, nullptr, UserType), value(std::move(v)) {}
+    AttrValue value;
+};
+
+// The list widget. A row selected by the program becomes the current row at once, with its
+// signals; the view scrolls to it and repaints when the windows are next painted. Scrolling
+// lays out the whole list again after each insertion, so doing it for every row of a dump that
+// selects each row as it arrives would cost the length of the list per row.
+class RowList : public QListWidget {
+public:
+    void selectLater(int row) {
+        quiet_ = true;
+        setCurrentRow(row);
+        quiet_ = false;
+    }
+    // Brings the view up to the current row now.
+    void showCurrent() {
+        if (!pending_) return;
+        pending_ = false;
+        QListWidget::currentChanged(currentIndex(), QModelIndex());
+        viewport()->update();
+    }
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override {
+        if (quiet_) return later();
+        QListWidget::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override {
+        if (quiet_) return later();
+        QListWidget::selectionChanged(selected, deselected);
+    }
+    bool event(QEvent *e) override {
+        if (e->type() == showCurrentEvent()) {
+            showCurrent();
+            return true;
+        }
+        return QListWidget::event(e);
+    }
+
+private:
+    static QEvent::Type showCurrentEvent() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    // Caught up by the next draw-event pump, or else by the event loop.
+    void later() {
+        if (pending_) return;
+        pending_ = true;
+        beforeNextDraw(this, [this] { showCurrent(); });
+        QCoreApplication::postEvent(this, new QEvent(showCurrentEvent()));
+    }
+
+    bool quiet_ = false;
+    bool pending_ = false;
+};
+
 class ListControl : public Control {
 public:
     ListControl(Panel *p, int id) : Control(p, id) {
-        list_ = new QListWidget;
+        list_ = new RowList;
         list_->setUniformItemSizes(true);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         setWidget(list_);
@@ -44,25 +107,25 @@ public:
     }
 
     int insert(int index, const QString &label, const AttrValue &value) {
-        int n = int(values_.size());
+        int n = count();
         if (index < 0 || index > n) {
             if (index > n) return UIE_INDEX_OUT_OF_RANGE;
             index = n;
         }
         setting_ = true;
-        list_->insertItem(index, label);
+        list_->insertItem(index, new Row(label, value));
         setting_ = false;
-        values_.insert(values_.begin() + index, value);
         return 0;
     }
     int replace(int index, const QString &label, const AttrValue &value) {
-        if (index < 0 || index >= int(values_.size())) return UIE_INDEX_OUT_OF_RANGE;
-        list_->item(index)->setText(label);
-        values_[size_t(index)] = value;
+        if (index < 0 || index >= count()) return UIE_INDEX_OUT_OF_RANGE;
+        Row *r = row(index);
+        r->setText(label);
+        r->value = value;
         return 0;
     }
     int remove(int index, int count) {
-        int n = int(values_.size());
+        int n = this->count();
         if (index < 0 || index > n) return UIE_INDEX_OUT_OF_RANGE;
         if (count < 0 || index + count > n) count = n - index;
         setting_ = true;
@@ -72,14 +135,13 @@ public:
             for (int i = 0; i < count; ++i) delete list_->takeItem(index);
         }
         setting_ = false;
-        values_.erase(values_.begin() + index, values_.begin() + index + count);
         return 0;
     }
-    int count() const { return int(values_.size()); }
+    int count() const { return list_->count(); }
     int setIndex(int index) {
         if (index < 0 || index >= count()) return UIE_INDEX_OUT_OF_RANGE;
         setting_ = true;
-        list_->setCurrentRow(index);
+        list_->selectLater(index);
         setting_ = false;
         return 0;
     }
@@ -91,26 +153,27 @@ public:
     }
     int value(int index, AttrValue &out) const {
         if (index < 0 || index >= count()) return UIE_INDEX_OUT_OF_RANGE;
-        out = values_[size_t(index)];
+        out = row(index)->value;
         return 0;
     }
     // The value of a list is the value of its selected row.
     int getValue(AttrValue &v) const override {
         int i = index();
         if (i < 0) return UIE_INDEX_OUT_OF_RANGE;
-        v = values_[size_t(i)];
+        v = row(i)->value;
         return 0;
     }
     int setValue(const AttrValue &v) override {
         for (int i = 0; i < count(); ++i) {
-            if (values_[size_t(i)] == v) return setIndex(i);
+            if (row(i)->value == v) return setIndex(i);
         }
         return UIE_BAD_VALUE;
     }
 
 private:
-    QListWidget *list_;
-    std::vector<AttrValue> values_;
+    Row *row(int index) const { return static_cast<Row *>(list_->item(index)); }
+
+    RowList *list_;
     bool setting_ = false;
 };
 

@@ -126,7 +126,10 @@ MenuCallbackPtr MenuBar::callbackOf(int id, void **data) {
 
 void MenuBar::trigger(int id) {
     MenuEntry *e = entry(id);
-    if (!e || e->dimmed) return;
+    if (!e) return;
+    // A dimmed item, or one in a dimmed menu, cannot be chosen.
+    for (MenuEntry *m = e; m; m = m->parentMenu ? entry(m->parentMenu) : nullptr)
+        if (m->dimmed) return;
     void *data = nullptr;
     MenuCallbackPtr cb = callbackOf(id, &data);
     if (!cb) return;

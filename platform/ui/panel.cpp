@@ -26,7 +26,10 @@ static QRect desktop() {
 
 class TitleBar : public QWidget {
 public:
-    explicit TitleBar(QWidget *parent) : QWidget(parent) { setFixedHeight(TITLE_HEIGHT); }
+    explicit TitleBar(QWidget *parent) : QWidget(parent) {
+        setFixedHeight(TITLE_HEIGHT);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // it fills its whole rectangle
+    }
     QString text;
     int barColour = 0x000080;
     int textColour = 0xFFFFFF;
@@ -43,42 +46,61 @@ protected:
     }
 };
 
+// The frame widgets outlive their panel until their deferred delete, and the window system may
+// still deliver a move or a resize to them then: they reach the panel through its handle.
 class ClientArea : public QWidget {
 public:
-    ClientArea(Panel *p, QWidget *parent) : QWidget(parent), panel_(p) { setAutoFillBackground(true); }
+    ClientArea(int panel, QWidget *parent) : QWidget(parent), panel_(panel) { setAutoFillBackground(true); }
 
 protected:
     void resizeEvent(QResizeEvent *) override {
-        if (!panel_->isChild()) panel_->userResized(height(), width());
+        Panel *p = panelOf(panel_);
+        if (p && !p->isChild()) p->userResized(height(), width());
     }
 
 private:
-    Panel *panel_;
+    int panel_;
 };
 
 // The outer widget of a child panel: title bar over the client area, inside a thin border.
+// It paints its own background (the colour of the window it lies in), so that it counts as
+// opaque and what lies under it, e.g. the other child panels under a maximized one, is not
+// painted for nothing.
+// Installed as a pop-up it becomes a dialog window, which the window manager may close.
 class ChildFrame : public QFrame {
 public:
-    explicit ChildFrame(QWidget *parent) : QFrame(parent) {
+    ChildFrame(int handle, QWidget *parent) : QFrame(parent), handle_(handle) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
+        setAutoFillBackground(true);
     }
+
+protected:
+    void closeEvent(QCloseEvent *e) override {
+        e->ignore();
+        requestClose(handle_);
+    }
+
+private:
+    int handle_;
 };
 
 class TopWindow : public QWidget {
 public:
-    explicit TopWindow(Panel *p) : QWidget(nullptr), panel_(p) {}
+    explicit TopWindow(int handle) : QWidget(nullptr), handle_(handle) {}
 
 protected:
     void closeEvent(QCloseEvent *e) override {
-        // The application handles no close event; the window stays until it quits.
+        // The window never just goes: the panel decides what a close request does.
         e->ignore();
-        panel_->fire(EVENT_CLOSE);
+        requestClose(handle_);
     }
-    void moveEvent(QMoveEvent *) override { panel_->userMoved(y(), x()); }
+    void moveEvent(QMoveEvent *) override {
+        if (Panel *p = panelOf(handle_)) p->userMoved(y(), x());
+    }
 
 private:
-    Panel *panel_;
+    int handle_;
 };
 
 Panel::Panel(int handle, int resourceId, Panel *parent)
@@ -98,7 +120,7 @@ QWidget *Panel::client() const { return client_; }
 
 void Panel::buildFrame() {
     if (parent_) {
-        auto *f = new ChildFrame(parent_->client());
+        auto *f = new ChildFrame(handle_, parent_->client());
         f->setProperty("zpanel", handle_);
         frame_ = f;
         layout_ = new QVBoxLayout(f);
@@ -106,17 +128,17 @@ void Panel::buildFrame() {
         layout_->setSpacing(0);
         titleBar_ = new TitleBar(f);
         layout_->addWidget(titleBar_);
-        client_ = new ClientArea(this, f);
+        client_ = new ClientArea(handle_, f);
         layout_->addWidget(client_, 1);
         f->hide();
     } else {
-        auto *w = new TopWindow(this);
+        auto *w = new TopWindow(handle_);
         w->setProperty("zpanel", handle_);
         frame_ = w;
         layout_ = new QVBoxLayout(w);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(0);
-        client_ = new ClientArea(this, w);
+        client_ = new ClientArea(handle_, w);
         layout_->addWidget(client_, 1);
     }
     client_->setProperty("zpanel", handle_);
@@ -145,6 +167,8 @@ void Panel::configure(const QJsonObject &spec) {
     titleBarColour_ = colour("titleBarColor", titleBarColour_);
     titleColour_ = colour("titleColor", titleColour_);
     sizable_ = spec.value("sizable").toBool(!parent_);
+    closeControl_ = spec.value("closeControl").toInt(0);
+    closeMenuItem_ = spec.value("closeMenuItem").toInt(0);
     if (!parent_) frame_->setWindowTitle(title_);
     if (titleBar_) titleBar_->text = title_;
     applyColours();
@@ -376,8 +400,34 @@ Panel *owningChildPanel(QWidget *w) {
 }
 
 void activateChild(Panel *p) {
+    // Only a change of the active child window is an activation: a click inside the window that
+    // is already active, or the focus given back to it, neither raises it nor tells it again.
+    Panel *parent = p->parent();
+    if (parent) {
+        if (parent->activeChild() == p->handle()) return;
+        parent->setActiveChild(p->handle());
+    }
     p->raise();
     p->fire(EVENT_GOT_FOCUS);
+}
+
+void Panel::closeRequested() {
+    if (popupWindow_) {
+        // A pop-up ends as its own way out ends it; one that names none stays up.
+        if (!visible_ || !closeControl_) return;
+        if (Control *c = control(closeControl_)) c->userClick();
+        return;
+    }
+    if (closeMenuItem_ && menuBar_)
+        if (MenuBar *mb = menuBarOf(menuBar_)) mb->trigger(closeMenuItem_);
+}
+
+void requestClose(int handle) {
+    Panel *p = panelOf(handle);
+    if (!p) return;
+    p->fire(EVENT_CLOSE);
+    // The panel's callback may have discarded it.
+    if ((p = panelOf(handle))) p->closeRequested();
 }
 
 }  // namespace zui

@@ -97,7 +97,7 @@ int buildControls(Panel *p, const QJsonObject &spec) {
 }  // namespace
 
 QString resolvePath(const char *fileName) {
-    QString name = fromCp(fileName);
+    QString name = fromPath(fileName);
     if (QDir::isAbsolutePath(name)) return name;
     return projectDir() + "/" + name;
 }

@@ -4,16 +4,23 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "cp1252.h"
 #include "ui_internal.h"
 #include "../testing.h"
 #include "../userint.h"
+#include "../utility.h"
 
 using namespace zui;
 
@@ -21,25 +28,64 @@ namespace {
 
 std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 
+// A chosen path goes to the application as the file system's bytes; one that does not fit a path
+// buffer is refused rather than cut into the name of another file.
+int pathOut(char *pathName, const std::string &path, int result) {
+    if (path.size() >= MAX_PATHNAME_LEN) return VAL_PATH_TOO_LONG;
+    if (pathName) copyOut(pathName, path, MAX_PATHNAME_LEN);
+    return result;
+}
+
 QString fileFilter(const char *typeList) {
     QString t = fromCp(typeList).trimmed();
     if (t.isEmpty()) return QString();
-    return QString("%1 (%2);;All files (*)").arg(t, QString(t).replace(';', ' '));
+    return QString("%1 (%2);;%3").arg(t, QString(t).replace(';', ' '), QFileDialog::tr("All Files (*)"));
+}
+
+// A title the window manager shows as it stands: Qt would put the program's name in place of an
+// empty one.
+QString shownTitle(const char *title) {
+    QString t = fromCp(title);
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+// The window manager cuts a title wider than its box: the box is made wide enough for the title
+// in a bold title font, with room left for the frame's icon and buttons.
+int widthForTitle(const QString &title) {
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int wanted = QFontMetrics(f).horizontalAdvance(title) + 140;
+    QWidget *parent = dialogParent();
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
+// Makes a box as wide as its title needs. A message box sizes itself from its grid layout,
+// which therefore gets a strut of that width across its columns.
+void fitTitle(QWidget &box, const QString &title) {
+    const int width = widthForTitle(title);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        auto *strut = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        grid->addItem(strut, grid->rowCount(), 0, 1, -1);
+    } else {
+        box.setMinimumWidth(width);
+    }
 }
 
 }  // namespace
 
 int MessagePopup(const char *title, const char *message) {
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1};
+        zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1, {}};
         zplat_test::record(r);
         return 1;
     }
     CallbackScope scope;
     QMessageBox box(dialogParent());
-    box.setWindowTitle(fromCp(title));
+    box.setWindowTitle(shownTitle(title));
     box.setText(fromCp(message));
     box.setStandardButtons(QMessageBox::Ok);
+    fitTitle(box, box.windowTitle());
     box.exec();
     return 1;
 }
@@ -51,7 +97,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     (void)alignment;
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0};
+        zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0, {}};
         for (const char *l : labels)
             if (l && *l) r.buttons.push_back(l);
         int answer = escapeButton;
@@ -67,8 +113,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     }
     CallbackScope scope;
     QDialog dlg(dialogParent());
-    dlg.setWindowTitle(fromCp(title));
+    dlg.setWindowTitle(shownTitle(title));
     auto *lay = new QVBoxLayout(&dlg);
+    fitTitle(dlg, dlg.windowTitle());
     auto *msg = new QLabel(fromCp(message));
     lay->addWidget(msg);
     QLineEdit *edit = nullptr;
@@ -114,29 +161,31 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     (void)allowCancel;
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"file", str(title), str(defaultFileSpec), {}, 0};
+        zplat_test::PopupRecord r{"file", str(title), str(defaultFileSpec), {}, 0, {}};
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0 && pathName) copyOut(pathName, path, 260);
+        if (result > 0) result = pathOut(pathName, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
     }
     CallbackScope scope;
-    QString dir = fromCp(defaultDirectory);
+    QString dir = fromPath(defaultDirectory);
     if (dir.isEmpty()) dir = QDir::currentPath();
     QFileDialog dlg(dialogParent(), fromCp(title), dir, fileFilter(fileTypeList));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     bool saving = buttonLabel == VAL_SAVE_BUTTON;
     dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    static const char *const acceptLabels[] = {"OK", "Save", "Select", "Load"};
+    if (buttonLabel >= VAL_OK_BUTTON && buttonLabel <= VAL_LOAD_BUTTON)
+        dlg.setLabelText(QFileDialog::Accept, acceptLabels[buttonLabel]);
     // A name that names no file yet may be typed whatever the button says: the result tells.
     dlg.setFileMode(QFileDialog::AnyFile);
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
     QString chosen = dlg.selectedFiles().first();
-    if (pathName) copyOut(pathName, toCp(chosen), 260);
-    return QFileInfo::exists(chosen) ? 1 : 2;
+    return pathOut(pathName, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
 }
 
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
@@ -144,21 +193,20 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
     (void)allowCancel;
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
-        zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0};
+        zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0, {}};
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0 && pathName) copyOut(pathName, path, 300);
+        if (result > 0) result = pathOut(pathName, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
     }
     CallbackScope scope;
-    QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromCp(defaultDirectory),
+    QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromPath(defaultDirectory),
                                                     QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return 0;
-    if (pathName) copyOut(pathName, toCp(dir), 300);
-    return 1;
+    return pathOut(pathName, toPath(dir), 1);
 }
 
 static bool g_waitCursor = false;

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -11,9 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "cp1252.h"
+#include "graph_control.h"
 #include "ui_internal.h"
 #include "../userint.h"
 
@@ -25,6 +30,8 @@ namespace {
 const int WHOLE_OR_CENTRED = -1;
 
 const int TEXT_POINT_SIZE = 10;
+// Printers clip what lies closer to the paper's edge.
+const double LEAST_MARGIN_MM = 15.0;
 
 struct PrintSettings {
     int orientation = VAL_PORTRAIT;
@@ -53,8 +60,93 @@ std::unique_ptr<QPrinter> openPrinter() {
     printer->setPageOrientation(settings().orientation == VAL_LANDSCAPE ? QPageLayout::Landscape
                                                                                  : QPageLayout::Portrait);
     printer->setColorMode(settings().blackAndWhite ? QPrinter::GrayScale : QPrinter::Color);
+    QPageLayout layout = printer->pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = layout.minimumMargins();
+    auto side = [](double printerLeast) { return std::max(printerLeast, LEAST_MARGIN_MM); };
+    layout.setMargins(QMarginsF(side(least.left()), side(least.top()), side(least.right()), side(least.bottom())));
+    printer->setPageLayout(layout);
     return printer;
 }
+
+// The colours of a black-and-white print-out, put on a panel for the time of its picture: every
+// background white, everything drawn on it dark (a grey of at most a quarter of the colour's
+// lightness), the graticule light behind the curves. Curves, alarm lines and cursors are then
+// told apart by their line styles. The screen colours come back when the object goes.
+class PaperColours {
+public:
+    explicit PaperColours(Panel *p) {
+        setPanel(p, ATTR_BACKCOLOR, PAPER);
+        setPanel(p, ATTR_TITLEBAR_COLOR, PAPER);
+        setPanel(p, ATTR_TITLE_COLOR, 0x000000);
+        for (const auto &[id, c] : p->controls()) {
+            Control *control = c.get();
+            inkAttribute(control, ATTR_TEXT_COLOR);
+            inkAttribute(control, ATTR_FRAME_COLOR);
+            AttrValue back;
+            if (control->getAttribute(ATTR_TEXT_BGCOLOR, back) == 0 && asInt(back) >= 0)
+                setControl(control, ATTR_TEXT_BGCOLOR, PAPER);
+            if (auto *graph = dynamic_cast<GraphControl *>(control)) graphColours(graph);
+        }
+    }
+    ~PaperColours() {
+        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+    }
+    PaperColours(const PaperColours &) = delete;
+    PaperColours &operator=(const PaperColours &) = delete;
+
+private:
+    static const int PAPER = 0xFFFFFF;
+    static const int GRATICULE = 0xB0B0B0;
+
+    static int ink(int colour) {
+        const double lightness =
+            0.299 * ((colour >> 16) & 0xFF) + 0.587 * ((colour >> 8) & 0xFF) + 0.114 * (colour & 0xFF);
+        const int grey = int(std::lround(0.25 * lightness));
+        return (grey << 16) | (grey << 8) | grey;
+    }
+
+    void setPanel(Panel *p, int attribute, int colour) {
+        AttrValue was;
+        if (p->getAttribute(attribute, was) != 0) return;
+        p->setAttribute(attribute, colour);
+        undo_.push_back([p, attribute, was] { p->setAttribute(attribute, was); });
+    }
+    void setControl(Control *c, int attribute, int colour) {
+        AttrValue was;
+        if (c->getAttribute(attribute, was) != 0) return;
+        c->setAttribute(attribute, colour);
+        undo_.push_back([c, attribute, was] { c->setAttribute(attribute, was); });
+    }
+    void inkAttribute(Control *c, int attribute) {
+        AttrValue was;
+        if (c->getAttribute(attribute, was) == 0) setControl(c, attribute, ink(asInt(was)));
+    }
+
+    void graphColours(GraphControl *g) {
+        setControl(g, ATTR_PLOT_BGCOLOR, PAPER);
+        setControl(g, ATTR_GRID_COLOR, GRATICULE);
+        const int frame = g->frameColour();
+        g->setFrameColour(PAPER);
+        undo_.push_back([g, frame] { g->setFrameColour(frame); });
+        for (const auto &[handle, plot] : g->plots()) {
+            const int h = handle, was = plot.colour;
+            g->plot(h)->colour = ink(was);
+            undo_.push_back([g, h, was] {
+                if (GraphPlot *p = g->plot(h)) p->colour = was;
+            });
+        }
+        for (int n = 1; n <= 3; ++n) {
+            const int was = g->cursor(n).colour;
+            g->cursor(n).colour = ink(was);
+            undo_.push_back([g, n, was] { g->cursor(n).colour = was; });
+        }
+        g->changed();
+        undo_.push_back([g] { g->changed(); });
+    }
+
+    std::vector<std::function<void()>> undo_;
+};
 
 // The printable area in device pixels; the painter's origin is its top-left corner.
 QRectF printArea(QPrinter &printer) { return QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()); }
@@ -95,9 +187,14 @@ int PrintPanel(int panel, const char *fileName, int scaling, int scope, int prin
     if (!p || !p->frame()) return UIE_BAD_PANEL;
     if (fileName && *fileName) return UIE_BAD_VALUE;
     QWidget *source = scope == VAL_FULL_PANEL ? p->frame() : p->client();
-    QImage picture = source->grab().toImage();
+    QImage picture;
+    if (settings().blackAndWhite) {
+        PaperColours paper(p);
+        picture = source->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    } else {
+        picture = source->grab().toImage();
+    }
     if (picture.isNull()) return UIE_GENERAL;
-    if (settings().blackAndWhite) picture = picture.convertToFormat(QImage::Format_Grayscale8);
 
     std::unique_ptr<QPrinter> printer = openPrinter();
     if (!printer) return UIE_GENERAL;

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <clocale>
@@ -33,9 +35,12 @@ struct Runtime {
     bool drawing = false;
     bool quitting = false;
     int quitCode = 0;
+    bool looping = false;   // RunUserInterface's loop is running
+    bool endAsked = false;  // QuitUserInterface came and the loop has not been told yet
     std::vector<int> popupStack;
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
+    std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
 };
 
 Runtime &rt() {
@@ -63,6 +68,8 @@ public:
         lastType_ = ev->type();
         int handle = p->handle();
         if (ev->type() == QEvent::MouseButtonPress) {
+            // A window clicked comes forward, even the active one, which hears nothing new.
+            p->raise();
             activateChild(p);
         } else if (me->button() == Qt::RightButton) {
             if (Panel *still = panelOf(handle)) still->fire(EVENT_RIGHT_DOUBLE_CLICK);
@@ -125,14 +132,17 @@ const CallbackBinding *findCallback(const QString &name) {
 }
 
 QString projectDir() {
-    char dir[1024];
+    char dir[MAX_PATHNAME_LEN];
     GetProjectDir(dir);
-    return fromCp(dir);
+    return fromPath(dir);
 }
 
 QWidget *dialogParent() {
     QWidget *best = QApplication::activeWindow();
-    if (best) return best;
+    // A hidden window is no parent: it may be a pop-up just removed, or the window of a panel
+    // just discarded, whose deletion would take the dialog with it while it is shown.
+    if (best && best->isVisible()) return best;
+    best = nullptr;
     for (auto &kv : rt().panels) {
         Panel *p = kv.second.get();
         if (!p->isChild() && p->frame() && p->frame()->isVisible()) best = p->frame();
@@ -141,6 +151,13 @@ QWidget *dialogParent() {
 }
 
 int &callbackDepth() { return rt().depth; }
+
+void endLoopIfAsked() {
+    Runtime &r = rt();
+    if (!r.endAsked || r.depth > 0 || !r.looping) return;
+    r.endAsked = false;
+    QApplication::exit(r.quitCode);
+}
 bool inDrawEvents() { return rt().drawing; }
 
 void pumpNonInput(int milliseconds) {
@@ -155,6 +172,17 @@ void pumpNonInput(int milliseconds) {
         if (left > 0) QThread::msleep(std::min<qint64>(left, 5));
     } while (t.elapsed() < milliseconds);
     rt().drawing = was;
+}
+
+void beforeNextDraw(QObject *owner, std::function<void()> work) {
+    rt().beforeDraw[owner] = {QPointer<QObject>(owner), std::move(work)};
+}
+
+void runBeforeDraw() {
+    auto pending = std::move(rt().beforeDraw);
+    rt().beforeDraw.clear();
+    for (auto &[owner, entry] : pending)
+        if (entry.first) entry.second();
 }
 
 void pushPopup(int handle) {
@@ -203,6 +231,18 @@ std::vector<int> menuItems(int menuBar, int menu) {
     MenuBar *mb = menuBarOf(menuBar);
     return mb ? mb->itemsOf(menu) : std::vector<int>();
 }
+PanelCallbackPtr panelCallback(int panel) {
+    Panel *p = panelOf(panel);
+    return p ? p->callback() : nullptr;
+}
+CtrlCallbackPtr ctrlCallback(int panel, int control) {
+    Control *c = controlOf(panel, control);
+    return c ? c->callback() : nullptr;
+}
+MenuCallbackPtr menuCallback(int menuBar, int id) {
+    MenuBar *mb = menuBarOf(menuBar);
+    return mb ? mb->callbackOf(id, nullptr) : nullptr;
+}
 int sendPanelEvent(int panel, int event) {
     Panel *p = panelOf(panel);
     if (!p) return UIE_BAD_PANEL;
@@ -227,15 +267,25 @@ int RunUserInterface(void) {
     if (!r.app) return -1;
     if (zplat_test::g_runAtOnce) return 0;
     r.quitting = false;
+    r.endAsked = false;
+    r.looping = true;
     int code = r.app->exec();
+    r.looping = false;
+    r.endAsked = false;
     return r.quitting ? r.quitCode : code;
 }
 
+// The loop ends once the callback that asks returns: what the callback still shows after the
+// call (the box that the spreadsheet link shows as it closes) must be seen and answered, and
+// Qt's exit would close every dialog opened from then on at once.
 int QuitUserInterface(int returnCode) {
     Runtime &r = rt();
     r.quitting = true;
     r.quitCode = returnCode;
-    if (r.app) QApplication::exit(returnCode);
+    if (!r.app) return 0;
+    r.endAsked = true;
+    // Called from outside any callback: from the loop, once the caller has returned to it.
+    if (r.depth == 0) QTimer::singleShot(0, [] { endLoopIfAsked(); });
     return 0;
 }
 
@@ -248,6 +298,7 @@ int ProcessDrawEvents(void) {
     if (now - r.lastDraw < 16) return 0;
     r.lastDraw = now;
     r.drawing = true;
+    runBeforeDraw();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     r.drawing = false;
     r.lastDraw = r.drawClock.elapsed();

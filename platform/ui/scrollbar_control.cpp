@@ -298,8 +298,13 @@ int ScrollBar_ConvertFromGraph(int panel, int control, CtrlCallbackPtr callback,
 int ScrollBar_SetAttribute(int panel, int control, int attribute, int value) {
     int err;
     ScrollBarControl *b = barOf(panel, control, &err);
-    if (!b) return err;
-    return b->setBarAttribute(attribute, value);
+    if (b) return b->setBarAttribute(attribute, value);
+    // The bar takes the graph control's place when it is made: a width or height given before
+    // is the control's, so that a layout that ran first still holds.
+    auto *g = dynamic_cast<GraphControl *>(controlOf(panel, control));
+    if (!g || (attribute != ATTR_SB_WIDTH && attribute != ATTR_SB_HEIGHT)) return err;
+    if (value < 0) return UIE_BAD_VALUE;
+    return g->setAttribute(attribute == ATTR_SB_WIDTH ? ATTR_WIDTH : ATTR_HEIGHT, value);
 }
 
 int ScrollBar_GetAttribute(int panel, int control, int attribute, int *value) {

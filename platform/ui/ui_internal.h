@@ -97,6 +97,9 @@ public:
     CtrlCallbackPtr callback() const { return callback_; }
     // Calls the control's callback (when it has one); returns its result.
     int fire(int event, int eventData1 = 0, int eventData2 = 0);
+    // What a mouse click on the control sends: the press, then the commit, unless the press took
+    // the control away. A dimmed control takes no click.
+    void userClick();
 
 protected:
     void setWidget(QWidget *w);
@@ -175,6 +178,12 @@ public:
     void installAsPopup();
     void removePopup();
     bool isPopup() const { return popupWindow_; }
+    // The window system asked to close the panel's window: a pop-up clicks its close control
+    // (none: it stays), a window with a menu bar chooses its close item as the user would.
+    void closeRequested();
+    // The child panel of this one that was activated last (0 none).
+    int activeChild() const { return activeChild_; }
+    void setActiveChild(int handle) { activeChild_ = handle; }
 
     // Called by the widgets when the user changed the geometry.
     void userResized(int height, int width);
@@ -214,6 +223,9 @@ private:
     bool shownOnce_ = false;
     int zoomState_ = 0;
     int menuBar_ = 0;
+    int closeControl_ = 0;
+    int closeMenuItem_ = 0;
+    int activeChild_ = 0;
 };
 
 // ---- menu bars --------------------------------------------------------------------------------
@@ -289,14 +301,25 @@ int &callbackDepth();
 bool inDrawEvents();
 // Pumps non-input events (timers of the layer are held back) for the given milliseconds.
 void pumpNonInput(int milliseconds);
+// Work a widget holds back until the windows are next painted; ProcessDrawEvents does it before
+// it paints. One piece of work per owner: a later one replaces it. Dropped if the owner goes.
+void beforeNextDraw(QObject *owner, std::function<void()> work);
 // Panel that a widget belongs to (for the focus handling of child panels).
 Panel *owningChildPanel(QWidget *w);
-// Activates a child panel: raises it and sends EVENT_GOT_FOCUS to its callback.
+// Activates a child panel unless it is the active one already: raises it and sends
+// EVENT_GOT_FOCUS to its callback.
 void activateChild(Panel *p);
+// A close request from the window system for the panel's window.
+void requestClose(int handle);
+
+// Ends the event loop once no callback runs any more, when QuitUserInterface asked for it.
+void endLoopIfAsked();
 
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
-    ~CallbackScope() { --callbackDepth(); }
+    ~CallbackScope() {
+        if (--callbackDepth() == 0) endLoopIfAsked();
+    }
 };
 
 }  // namespace zui

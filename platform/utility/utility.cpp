@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +39,11 @@ int GetProjectDir(char *directory) {
         }
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    if (dir.size() > 299) dir.resize(299);
+    // Cut, it would name another folder.
+    if (dir.size() >= MAX_PATHNAME_LEN) {
+        directory[0] = '\0';
+        return -1;
+    }
     std::memcpy(directory, dir.c_str(), dir.size() + 1);
     return 0;
 }
@@ -55,25 +58,25 @@ int Delay(double seconds) {
 }
 
 int CVI_CopyFile(const char *source, const char *target) {
-    std::ifstream in(source, std::ios::binary);
+    FILE *in = std::fopen(source, "rb");
     if (!in) return -1;
-    // Write beside the target and rename, so a failed copy leaves the old target whole.
-    std::string tmp = std::string(target) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return -2;
-        out << in.rdbuf();
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return -3;
-        }
+    ReplaceFile r;
+    FILE *out = BeginReplaceFile(target, &r);
+    if (!out) {
+        std::fclose(in);
+        return -2;
     }
-    if (std::rename(tmp.c_str(), target) != 0) {
-        std::remove(tmp.c_str());
-        return -4;
+    char block[65536];
+    size_t n;
+    bool ok = true;
+    while (ok && (n = std::fread(block, 1, sizeof block, in)) > 0) ok = std::fwrite(block, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (!ok) {
+        CancelReplaceFile(&r);
+        return -3;
     }
-    return 0;
+    return EndReplaceFile(&r) == 0 ? 0 : -4;
 }
 
 int CVI_DeleteFile(const char *path) { return std::remove(path) == 0 ? 0 : -1; }
@@ -102,10 +105,10 @@ int GetFileDate(const char *path, int *month, int *day, int *year) {
 int SetDir(const char *directory) { return chdir(directory) == 0 ? 0 : -1; }
 
 int GetDir(char *directory) {
-    char buf[PATH_MAX];
-    if (!getcwd(buf, sizeof buf)) return -1;
-    std::strncpy(directory, buf, 299);
-    directory[299] = '\0';
+    if (!getcwd(directory, MAX_PATHNAME_LEN)) {
+        directory[0] = '\0';
+        return -1;
+    }
     return 0;
 }
 

@@ -77,7 +77,7 @@ std::string ctrlText(int panel, int control) {
 std::string menuName(int id) { return menuName(id, ATTR_ITEM_NAME); }
 
 std::string menuName(int id, int attribute) {
-    char text[300] = "";
+    char text[sizeof nom[0]] = "";
     GetMenuBarAttribute(menu, id, attribute, text);
     return text;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <zip.h>
 
 #include "core/callback_table.h"
 #include "core/core.h"
@@ -51,6 +52,22 @@ void writeFile(const std::string &path, const std::string &bytes) {
 }
 
 bool exists(const std::string &path) { return fs::exists(path); }
+
+std::string zipEntry(const std::string &path, const char *name) {
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    if (!za) return std::string();
+    std::string out;
+    zip_stat_t st;
+    if (zip_stat(za, name, 0, &st) == 0) {
+        out.resize(size_t(st.size));
+        zip_file_t *f = zip_fopen(za, name, 0);
+        if (!f || zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
+        if (f) zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
 
 void initLayer() {
     InitRunTime(0, nullptr, zephirak_callbacks, zephirak_callback_count);

@@ -12,6 +12,8 @@ std::string buildDir();
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 bool exists(const std::string &path);
+// The bytes of one entry of a zip archive (a workbook); empty when it cannot be read.
+std::string zipEntry(const std::string &path, const char *name);
 // Registers the program's callbacks, turns the pop-up responder on and Delay off.
 void initLayer();
 // Starts the program in the directory ZEPHIRAK_HOME names, up to its event loop (which returns

@@ -1,0 +1,283 @@
+// Saving a file whole: through symbolic links to the file they name, keeping its mode, removing
+// what a killed save left, refusing what may not be written; the settings file on it; and a
+// read-only program folder, checked as a user without privileges (root writes anywhere).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/zephirak.h"
+#include "files/files.h"
+#include "graph/graph.h"
+#include "support/app_probe.h"
+#include "support/test_env.h"
+#include "testing.h"
+#include "userint.h"
+#include "utility.h"
+
+namespace fs = std::filesystem;
+
+extern char **environ;
+
+namespace {
+
+mode_t modeOf(const std::string &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool save(const std::string &path, const std::string &content) {
+    ReplaceFile r;
+    FILE *f = BeginReplaceFile(path.c_str(), &r);
+    if (!f) return false;
+    std::fwrite(content.data(), 1, content.size(), f);
+    return EndReplaceFile(&r) == 0;
+}
+
+class WholeSave : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testenv::freshHome("whole_save"); }
+    std::string dir;
+};
+
+TEST_F(WholeSave, ReplacesTheFileKeepingItsModeAndRemovesAStaleTemporary) {
+    const std::string f = dir + "/a.dat";
+    testenv::writeFile(f, "old");
+    chmod(f.c_str(), 0604);
+    testenv::writeFile(f + ".tmp~", "left by a save that was killed");
+    ASSERT_TRUE(save(f, "new"));
+    EXPECT_EQ(testenv::readFile(f), "new");
+    EXPECT_EQ(modeOf(f), mode_t(0604));
+    EXPECT_FALSE(testenv::exists(f + ".tmp~"));
+}
+
+// Links are followed to the file they name, relative to the link's folder, through a chain and
+// to a file still to be made; every link stays a link.
+TEST_F(WholeSave, WritesThroughSymbolicLinks) {
+    fs::create_directories(dir + "/real");
+    testenv::writeFile(dir + "/real/file.dat", "old");
+    chmod((dir + "/real/file.dat").c_str(), 0600);
+    ASSERT_EQ(symlink("real/file.dat", (dir + "/hop.dat").c_str()), 0);
+    ASSERT_EQ(symlink("hop.dat", (dir + "/link.dat").c_str()), 0);
+    ASSERT_TRUE(save(dir + "/link.dat", "through"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.dat"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/hop.dat"));
+    EXPECT_EQ(testenv::readFile(dir + "/real/file.dat"), "through");
+    EXPECT_EQ(modeOf(dir + "/real/file.dat"), mode_t(0600));
+    EXPECT_FALSE(testenv::exists(dir + "/link.dat.tmp~"));
+
+    ASSERT_EQ(symlink((dir + "/real/later.dat").c_str(), (dir + "/dangling.dat").c_str()), 0);
+    ASSERT_TRUE(save(dir + "/dangling.dat", "made"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/dangling.dat"));
+    EXPECT_EQ(testenv::readFile(dir + "/real/later.dat"), "made");
+
+    ASSERT_EQ(symlink("loop.dat", (dir + "/loop.dat").c_str()), 0);
+    EXPECT_FALSE(save(dir + "/loop.dat", "x"));
+}
+
+TEST_F(WholeSave, GivingUpOrFailingLeavesTheOldFileAndNoTemporary) {
+    const std::string f = dir + "/a.dat";
+    testenv::writeFile(f, "old");
+    ReplaceFile r;
+    FILE *out = BeginReplaceFile(f.c_str(), &r);
+    ASSERT_NE(out, nullptr);
+    std::fputs("half", out);
+    CancelReplaceFile(&r);
+    EXPECT_EQ(testenv::readFile(f), "old");
+    EXPECT_FALSE(testenv::exists(f + ".tmp~"));
+
+    // Something at the temporary name that cannot be removed: refused, nothing written.
+    fs::create_directory(f + ".tmp~");
+    testenv::writeFile(f + ".tmp~/x", "");
+    EXPECT_FALSE(save(f, "new"));
+    EXPECT_EQ(testenv::readFile(f), "old");
+    EXPECT_FALSE(save(dir, "a folder is no file"));
+    EXPECT_FALSE(save(dir + "/no-such-folder/a.dat", "x"));
+}
+
+// The settings file on the same routine: through a link, a stale temporary removed.
+TEST(SettingsSave, ExitWritesThroughALinkAndRemovesAStaleTemporary) {
+    const std::string home = probe::prepareHome("settings_link");
+    fs::create_directories(home + "/elsewhere");
+    const std::string real = home + "/elsewhere/settings";
+    testenv::writeFile(real, "1\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n");
+    chmod(real.c_str(), 0600);
+    ASSERT_EQ(symlink("elsewhere/settings", (home + "/zephirak.ini").c_str()), 0);
+    testenv::writeFile(real + ".tmp~", "stale");
+    ASSERT_EQ(probe::runProgram(), 0);
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+    color[0] = 4242;
+    zplat_test::queueButton(2);
+    sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_TRUE(fs::is_symlink(home + "/zephirak.ini"));
+    EXPECT_EQ(testenv::readFile(real).substr(0, 9), "1\n1\n" + home.substr(0, 5));
+    EXPECT_NE(testenv::readFile(real).find("\n4242\n"), std::string::npos);
+    EXPECT_EQ(modeOf(real), mode_t(0600));
+    EXPECT_FALSE(testenv::exists(real + ".tmp~"));
+}
+
+// ---- a read-only program folder ---------------------------------------------------------------
+
+const char CHILD[] = "ZEPHIRAK_READ_ONLY_CHECK";
+
+std::string settings(const std::string &home, int mark) {
+    return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
+}
+
+// Lines 1, 4 and 21 of a settings file, of 24 lines.
+std::vector<std::string> lines(const std::string &ini) {
+    std::vector<std::string> all;
+    std::string text = testenv::readFile(ini);
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        all.push_back(text.substr(at, end - at));
+    if (all.size() != 24) return {"not 24 lines"};
+    return {all[0], all[3], all[20]};
+}
+
+// Lays out the folder: settings with the save-on-exit mark, a file to save over, a read-only one.
+void layOut(const std::string &home) {
+    testenv::copyRuntimeFiles(home);
+    testenv::writeFile(home + "/zephirak.ini", settings(home, 1));
+    testenv::writeFile(home + "/seed.dat", "fresh\nFIN\n");
+    testenv::writeFile(home + "/old.dat", "old\nFIN\n");
+    testenv::writeFile(home + "/locked.dat", "locked\nFIN\n");
+    chmod((home + "/locked.dat").c_str(), 0444);
+}
+
+// What runs as the user without privileges, in the folder it may not write to.
+void checkReadOnlyFolder(const std::string &home) {
+    ASSERT_NE(access(home.c_str(), W_OK), 0) << "the folder must be read-only for this user";
+    ASSERT_EQ(access((home + "/zephirak.ini").c_str(), W_OK), 0);
+    ASSERT_EQ(probe::runProgram(), 0);
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+    const std::string ini = home + "/zephirak.ini";
+
+    // Mark set: every line, written in place. Lines 1, 4 (the first colour) and 21 tell.
+    color[0] = 4242;
+    std::snprintf(nom[0], sizeof nom[0], "__1 /X.DAT");
+    zplat_test::clearPopups();
+    zplat_test::queueButton(2);
+    sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(lines(ini), (std::vector<std::string>{"1", "4242", "__1 /X.DAT"}));
+
+    // Mark off: line 1 and the recent files, in place.
+    Gestion_options(menu, MENU_OPTIONS_ENREGIST2, nullptr, 0);
+    std::snprintf(nom[0], sizeof nom[0], "__1 /Y.DAT");
+    zplat_test::clearPopups();
+    zplat_test::queueButton(2);
+    sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(lines(ini), (std::vector<std::string>{"0", "4242", "__1 /Y.DAT"}));
+
+    // Save over a file of the folder that may be written: in place. A locked one and a new name
+    // cannot be written: said, and nothing changes.
+    char seed[MAX_PATHNAME_LEN];
+    std::snprintf(seed, sizeof seed, "%s/seed.dat", home.c_str());
+    ouverture_fichier(seed);
+    ASSERT_EQ(inc, 1);
+    struct Target {
+        const char *name;
+        int dialog;
+        std::string after;
+        std::vector<int> errors;
+    };
+    for (const Target &t : {Target{"old.dat", 1, "fresh\nFIN\n", {}},
+                            Target{"locked.dat", 1, "locked\nFIN\n", {ERR_ECRITURE_FICHIER}},
+                            Target{"new.dat", 2, "", {ERR_ECRITURE_FICHIER}}}) {
+        zplat_test::clearPopups();
+        zplat_test::queuePath(t.dialog, home + "/" + t.name);
+        if (t.dialog == 1) zplat_test::queueButton(1);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+        EXPECT_EQ(probe::errorBoxes(), t.errors) << t.name;
+        EXPECT_EQ(testenv::readFile(home + "/" + t.name), t.after) << t.name;
+    }
+}
+
+// Runs this test again as `user`, in a copy of the test program that the user may read.
+void runAs(const passwd &user, const std::string &home, const std::string &work) {
+    std::string program = work + "/test-program";
+    fs::copy_file("/proc/self/exe", program);
+    chmod(program.c_str(), 0755);
+    const std::string log = work + "/log";
+    std::vector<std::string> env = {std::string(CHILD) + "=1", "ZEPHIRAK_HOME=" + home, "QT_QPA_PLATFORM=offscreen",
+                                    "HOME=" + work, "XDG_RUNTIME_DIR=" + work + "/run"};
+    std::vector<char *> envp;
+    for (auto &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=ReadOnlyFolder.*";
+    char *argv[] = {program.data(), filter.data(), nullptr};
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        if (setgroups(0, nullptr) != 0 || setgid(user.pw_gid) != 0 || setuid(user.pw_uid) != 0) _exit(90);
+        execve(program.c_str(), argv, envp.data());
+        _exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
+    // The child must have run the check, not skipped it.
+    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+}
+
+TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
+    if (const char *home = std::getenv(CHILD) ? std::getenv("ZEPHIRAK_HOME") : nullptr) {
+        checkReadOnlyFolder(home);
+        return;
+    }
+    if (geteuid() != 0) {
+        const std::string home = testenv::freshHome("read_only");
+        layOut(home);
+        chmod(home.c_str(), 0555);
+        checkReadOnlyFolder(home);
+        chmod(home.c_str(), 0755);
+        return;
+    }
+    // Root writes anywhere: the check runs as the user without privileges, in a folder of its own
+    // that this user may read but not write.
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user without privileges on this machine";
+    char pattern[] = "/tmp/zephirak-read-only-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string work = pattern;
+    chmod(work.c_str(), 0755);
+    const std::string home = work + "/home";
+    fs::create_directories(home);
+    layOut(home);
+    for (const auto &e : fs::recursive_directory_iterator(home)) {
+        chmod(e.path().c_str(), e.is_directory() ? 0755 : (e.path().filename() == "locked.dat" ? 0444 : 0644));
+        if (e.is_regular_file()) ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    chmod(home.c_str(), 0555);
+    fs::create_directory(work + "/run");
+    ASSERT_EQ(chown((work + "/run").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    chmod((work + "/run").c_str(), 0700);
+    runAs(*nobody, home, work);
+    chmod(home.c_str(), 0755);
+    fs::remove_all(work);
+}
+
+}  // namespace

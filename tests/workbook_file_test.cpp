@@ -1,0 +1,170 @@
+// The workbook file of the spreadsheet stand-in: cells written, saved and read back, and the
+// rest of the sheet part copied from the template as it stands.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "sheet/workbook_file.h"
+#include "support/test_env.h"
+
+namespace {
+
+const char SHEET[] = "xl/worksheets/sheet1.xml";
+
+QByteArray zipEntry(const std::string &path, const char *name) {
+    return QByteArray::fromStdString(testenv::zipEntry(path, name));
+}
+
+// A copy of the program's template whose sheet part is `sheet`.
+std::string templateWithSheet(const std::string &dir, const QByteArray &sheet) {
+    const std::string path = dir + "/template.xlsx";
+    testenv::writeFile(path, testenv::readFile(testenv::buildDir() + "/zep.xl"));
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), 0, &err);
+    EXPECT_NE(za, nullptr);
+    if (!za) return path;
+    zip_source_t *src = zip_source_buffer(za, sheet.constData(), zip_uint64_t(sheet.size()), 0);
+    EXPECT_GE(zip_file_add(za, SHEET, src, ZIP_FL_OVERWRITE), 0);
+    EXPECT_EQ(zip_close(za), 0);
+    return path;
+}
+
+// The part as a list of tokens, leaving out the cells and the dimension, which a save writes anew.
+std::vector<std::string> tokensBesideTheCells(const QByteArray &xml) {
+    std::vector<std::string> out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == u"sheetData" || r.name() == u"dimension") {
+                r.skipCurrentElement();
+                continue;
+            }
+            std::string t = "<" + r.qualifiedName().toString().toStdString();
+            for (const auto &ns : r.namespaceDeclarations())
+                t += " xmlns:" + ns.prefix().toString().toStdString() + "=" + ns.namespaceUri().toString().toStdString();
+            for (const auto &a : r.attributes())
+                t += " " + a.qualifiedName().toString().toStdString() + "=" + a.value().toString().toStdString();
+            out.push_back(t);
+        } else if (r.isEndElement()) {
+            out.push_back("</" + r.qualifiedName().toString().toStdString());
+        } else if (r.isCharacters() && !r.isWhitespace()) {
+            out.push_back("text " + r.text().toString().toStdString());
+        } else if (r.isProcessingInstruction()) {
+            out.push_back("<?" + r.processingInstructionTarget().toString().toStdString() + " " +
+                          r.processingInstructionData().toString().toStdString());
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+class WorkbookFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testenv::freshHome("workbook_file"); }
+    std::string dir;
+};
+
+TEST_F(WorkbookFileTest, CellsComeBackAsWritten) {
+    struct Case {
+        int row, column;
+        zsheet::Cell::Type type;
+        double number;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, zsheet::Cell::Text, 0, "Heure"},
+        {1, 2, zsheet::Cell::Text, 0, "a<b & c>d \"q\" 'a'"},
+        {1, 3, zsheet::Cell::Text, 0, "  blanks before and after  "},
+        {1, 4, zsheet::Cell::Text, 0, "tab\tand\nline feed"},
+        {1, 5, zsheet::Cell::Text, 0, QString::fromUtf8("\xC2\xB5W/cm\xC2\xB2 N\xC2\xB0 \xE2\x80\x99 \xF0\x9D\x84\x9E")},
+        {2, 1, zsheet::Cell::Number, 4000, {}},
+        {2, 2, zsheet::Cell::Number, -399.9, {}},
+        {2, 3, zsheet::Cell::Number, 1e21, {}},
+        {2, 4, zsheet::Cell::Number, 1.25e-7, {}},
+        {2, 5, zsheet::Cell::Boolean, 1, {}},
+        {2, 6, zsheet::Cell::Boolean, 0, {}},
+        {3, 27, zsheet::Cell::Number, 27, {}},
+        {4000, 703, zsheet::Cell::Text, 0, "far away"},
+    };
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(testenv::buildDir() + "/zep.xl", &error)) << error;
+    for (const Case &c : cases) {
+        if (c.type == zsheet::Cell::Text) book.setText(c.row, c.column, c.text);
+        else if (c.type == zsheet::Cell::Boolean) book.setBoolean(c.row, c.column, c.number != 0);
+        else book.setNumber(c.row, c.column, c.number);
+    }
+    book.setNumber(5, 1, NAN);  // no number a sheet can hold: the error it shows
+    book.setText(5, 2, "");
+    const std::string path = dir + "/cells.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+
+    zsheet::WorkbookFile back;
+    ASSERT_TRUE(back.load(path, &error)) << error;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(zsheet::cellReference(c.row, c.column).toStdString());
+        const zsheet::Cell *cell = back.cell(c.row, c.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, c.type);
+        if (c.type == zsheet::Cell::Text) EXPECT_EQ(cell->text, c.text);
+        else EXPECT_EQ(cell->number, c.number);
+    }
+    ASSERT_NE(back.cell(5, 1), nullptr);
+    EXPECT_EQ(back.cell(5, 1)->type, zsheet::Cell::Error);
+    EXPECT_EQ(back.cell(5, 1)->text, "#NUM!");
+    EXPECT_EQ(back.cell(5, 2), nullptr);
+}
+
+TEST_F(WorkbookFileTest, EverythingButTheCellsIsCopiedAsItStands) {
+    const QByteArray source = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<?mso-application progid="Excel.Sheet"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac">
+  <!-- left out on saving -->
+  <sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>
+  <dimension ref="A1:C3"/>
+  <sheetViews><sheetView workbookViewId="0"><selection activeCell="B2" sqref="B2"/></sheetView></sheetViews>
+  <sheetData>
+    <row r="1" spans="1:3" ht="20" customHeight="1" x14ac:dyDescent="0.25"><c r="A1" s="1"><v>5</v></c><c r="C1"><f>A1*2</f><v>10</v></c></row>
+    <row r="3"><c r="A3" t="str"><f t="shared" ref="A3:A4" si="0">"x"&amp;"&lt;y&gt;"</f><v>x&lt;y&gt;</v></c></row>
+  </sheetData>
+  <conditionalFormatting sqref="A1"><cfRule type="cellIs" dxfId="0" priority="1" operator="greaterThan"><formula>"a&#9;b"</formula></cfRule></conditionalFormatting>
+  <mergeCells count="1"><mergeCell ref="D5:E6"/></mergeCells>
+  <pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>
+  <headerFooter><oddHeader>&amp;L&quot;Tab&#9;&quot;&amp;R&lt;page&gt;</oddHeader></headerFooter>
+</worksheet>
+)";
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(templateWithSheet(dir, source), &error)) << error;
+    book.setText(2, 2, "new");
+    const std::string path = dir + "/copied.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+    const QByteArray saved = zipEntry(path, SHEET);
+    EXPECT_EQ(tokensBesideTheCells(saved), tokensBesideTheCells(source));
+
+    // The template's cells keep their style, formulas and row height; the dimension covers them all.
+    zsheet::WorkbookFile back;
+    ASSERT_TRUE(back.load(path, &error)) << error;
+    ASSERT_NE(back.cell(1, 1), nullptr);
+    EXPECT_EQ(back.cell(1, 1)->style, "1");
+    EXPECT_EQ(back.cell(1, 1)->number, 5);
+    ASSERT_NE(back.cell(1, 3), nullptr);
+    EXPECT_EQ(back.cell(1, 3)->formula, "A1*2");
+    ASSERT_NE(back.cell(3, 1), nullptr);
+    EXPECT_EQ(back.cell(3, 1)->formula, "\"x\"&\"<y>\"");
+    EXPECT_EQ(back.cell(3, 1)->text, "x<y>");
+    EXPECT_EQ(back.cell(2, 2)->text, "new");
+    EXPECT_TRUE(saved.contains(R"(<row r="1" ht="20" customHeight="1" x14ac:dyDescent="0.25">)"));
+    EXPECT_TRUE(saved.contains(R"(<dimension ref="A1:C3"/>)"));
+}
+
+}  // namespace
