@@ -17,8 +17,12 @@ namespace fs = std::filesystem;
 namespace testenv {
 
 std::string buildDir() {
+    // The build copies the run-time files beside the test executables.
     const char *b = std::getenv("ZEPHIRAK_BUILD_DIR");
-    return b ? b : fs::current_path().string();
+    if (b) return b;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path().string() : exe.parent_path().string();
 }
 
 std::string freshHome(const char *name) {
