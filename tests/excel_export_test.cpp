@@ -97,14 +97,6 @@ protected:
     int dlg = 0;
 
     void SetUp() override {
-        // A case that started Excel leaves it running: the next one starts without it, as a new
-        // run of the program would, so that the cases pass in one process as well.
-        if (ExcelAppHandle != 0) Excel_AppQuit(ExcelAppHandle, nullptr);
-        for (CAObjHandle *h : {&ExcelRangeHandle, &ExcelWorksheetHandle, &ExcelSheetsHandle, &ExcelWorkbookHandle,
-                               &ExcelWorkbooksHandle, &ExcelAppHandle})
-            ClearObjHandle(h);
-        flag_excel = 0;
-        inc_feuille = 0;
         ASSERT_EQ(probe::startProgram("excel"), 0);
         char dir[MAX_PATHNAME_LEN];
         GetProjectDir(dir);

@@ -79,8 +79,6 @@ std::vector<std::string> readings(int n, int start = 36000, int step = 5) {
 class FileOpening : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Each case starts with the empty list of a first run, also when the cases share a process.
-        for (auto &entry : nom) entry[0] = '\0';
         ASSERT_EQ(probe::startProgram("file_opening"), 0);
         home = std::getenv("ZEPHIRAK_HOME");
         zplat_test::clearPopups();

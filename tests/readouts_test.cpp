@@ -105,9 +105,6 @@ protected:
     void SetUp() override {
         ASSERT_EQ(probe::startProgram("readouts"), 0);
         graph = Fen_graph[Graph];
-        // The legend strip of an earlier start in this process is none of this program's.
-        for (int &id : InfoGraph.textes_legende) id = 0;
-        InfoGraph.cadre_xy = InfoGraph.cadre_dx = InfoGraph.cadre_dy = 0;
     }
 
     std::string text(int panel, int control) {

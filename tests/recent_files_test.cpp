@@ -64,8 +64,6 @@ void setEntries(const std::vector<std::string> &paths) {
 class RecentFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Each case starts with the empty list of a first run, also when the cases share a process.
-        for (auto &entry : nom) entry[0] = '\0';
         ASSERT_EQ(probe::startProgram("recent_files"), 0);
         home = std::getenv("ZEPHIRAK_HOME");
         zplat_test::clearPopups();
