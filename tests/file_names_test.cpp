@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,59 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Path300Bytes", LONG_FOLDER, std::string(96, 'l') + ".dat", std::string(90, 's') + ".xls"},
                       NameCase{"SymbolicLink", "/links", "link.dat", "link.xls", true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A path longer than any the system takes is refused with a box, never cut into the name of
+// another file: nothing is opened, saved or remembered.
+TEST(TooLongPath, IsRefusedWithABoxWhereverItIsChosen) {
+    ASSERT_EQ(probe::startProgram("too_long"), 0);
+    const std::string home = std::getenv("ZEPHIRAK_HOME");
+    const std::string tooLong = home + "/" + std::string(MAX_PATHNAME_LEN, 'x') + ".dat";
+    testenv::writeFile(home + "/seed.dat", RECORDING);
+    char seed[MAX_PATHNAME_LEN];
+    std::snprintf(seed, sizeof seed, "%s/seed.dat", home.c_str());
+    ouverture_fichier(seed);
+    ASSERT_EQ(probe::dataRows(), 2);
+    const std::string seedEntry = nom[0];
+    const std::string folder = excel_tra;
+    const int dlg = Fen_princ[PANEL_EXCEL];
+
+    struct Case {
+        const char *what;
+        int dialogResult;  // what the dialog would have answered for a path that fits
+        std::function<void()> choose;
+        int error;
+    };
+    const Case cases[] = {
+        {"File > Open", 1, [] { zplat_test::chooseMenuItem(menu, MENU_FICHIER_OUVRIR); }, ERR_NOM_FICHIER},
+        {"File > Save, a new name", 2, [] { zplat_test::chooseMenuItem(menu, MENU_FICHIER_ENREGIST); },
+         ERR_NOM_FICHIER},
+        {"the Excel dialog's Browse", 1,
+         [dlg] { lancer_excel(dlg, PANEL_EXCEL_PARCOURIR, EVENT_COMMIT, nullptr, 0, 0); }, ERR_REPERTOIRE_TRAVAIL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zplat_test::clearPopups();
+        zplat_test::queuePath(c.dialogResult, tooLong);
+        c.choose();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.error});
+        EXPECT_EQ(zplat_test::popups().size(), 2u) << "the dialog once, then the box";
+        EXPECT_EQ(probe::dataRows(), 2);
+        EXPECT_EQ(std::string(nom[0]), seedEntry);
+        EXPECT_EQ(std::string(excel_tra), folder);
+    }
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(home))
+        if (e.is_regular_file() && e.path().extension() == ".dat") files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"seed.dat"});
+
+    // A sheet name that makes the workbook's path too long.
+    zplat_test::clearPopups();
+    const std::string deepFolder = home + "/" + std::string(MAX_PATHNAME_LEN - home.size() - 8, 'w');
+    std::snprintf(excel_tra, sizeof excel_tra, "%s", deepFolder.c_str());
+    SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
+    exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_NOM_FICHIER});
+}
 
 // Letter case names two files, and the recent list keeps them apart.
 TEST(RecentCase, TwoNamesInOtherLettersAreTwoEntries) {
