@@ -38,7 +38,8 @@ int TextToPath(const char *text, char *path, int size);
 // then takes the file's place with the file's owner and mode. A temporary file left by a save
 // that was killed goes at the next save of that file. When the folder takes no new file but
 // the file itself can be written (a read-only folder), the content is written over the file in
-// place, all at once, once complete. A file that exists but cannot be written is refused.
+// place, all at once, once complete and once the file has taken room for all of it. A file that
+// exists but cannot be written is refused.
 typedef struct {
     FILE *file;  // where the new content is written
     int inPlace;

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +109,38 @@ TEST_F(WholeSave, GivingUpOrFailingLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(testenv::readFile(f), "old");
     EXPECT_FALSE(save(dir, "a folder is no file"));
     EXPECT_FALSE(save(dir + "/no-such-folder/a.dat", "x"));
+}
+
+// Where no file can be made beside it, the content goes over the file in place; a file that
+// cannot take the whole of it (a full disk, here a size limit) is left as it was, and a new one
+// is not left behind.
+TEST_F(WholeSave, InPlaceTheOldFileStaysUntilTheWholeContentFits) {
+    // "<name>.tmp~" is longer than a name may be: nothing can be made beside these files.
+    const std::string f = dir + "/" + std::string(253, 'n');
+    const std::string old(1000, 'o');
+    testenv::writeFile(f, old);
+    ASSERT_EQ(testenv::readFile(f), old);
+
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const rlimit small{4096, was.rlim_max};
+    void (*signalWas)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool grown = save(f, std::string(10000, 'g'));
+    const std::string afterGrowing = testenv::readFile(f);
+    const bool shrunk = save(f, std::string(3000, 's'));
+    const bool made = save(f + "2", std::string(10000, 'g'));
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, signalWas);
+
+    EXPECT_FALSE(grown);
+    EXPECT_TRUE(afterGrowing == old) << "the file holds " << afterGrowing.size() << " bytes, not the old ones";
+    EXPECT_TRUE(shrunk) << "content that fits is written in place";
+    EXPECT_TRUE(testenv::readFile(f) == std::string(3000, 's'));
+    EXPECT_FALSE(made) << "a new file that cannot take its content";
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{std::string(253, 'n')});
 }
 
 // The settings file on the same routine: through a link, a stale temporary removed.

@@ -87,6 +87,21 @@ FILE *en_place(ReplaceFile *r, bool existe) {
     return f;
 }
 
+// The file takes room for the whole of its new content before any of it is written, so that a
+// disk that is full (or a size it may not pass) leaves the old content as it was. What a failed
+// reservation may have added past the old content is taken off again.
+bool reserver(int fd, size_t size) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    if (off_t(size) <= st.st_size) return true;
+    const int e = posix_fallocate(fd, 0, off_t(size));
+    if (e == 0) return true;
+    const int ignored = ftruncate(fd, st.st_size);
+    (void)ignored;
+    errno = e;
+    return false;
+}
+
 void liberer_en_place(ReplaceFile *r) {
     std::free(r->buffer);
     r->buffer = nullptr;
@@ -157,10 +172,12 @@ int EndReplaceFile(ReplaceFile *r) {
     if (r->inPlace) {
         ok = std::fclose(r->file) == 0 && ok;
         r->file = nullptr;
-        ok = ok && ecrire_tout(r->fd, r->buffer, r->size) && ftruncate(r->fd, off_t(r->size)) == 0 &&
-             fsync(r->fd) == 0;
+        ok = ok && reserver(r->fd, r->size) && ecrire_tout(r->fd, r->buffer, r->size) &&
+             ftruncate(r->fd, off_t(r->size)) == 0 && fsync(r->fd) == 0;
         ok = close(r->fd) == 0 && ok;
         r->fd = -1;
+        // A file this save made goes again when its content could not be written.
+        if (!ok && r->created) unlink(r->target);
         liberer_en_place(r);
         return ok ? 0 : -1;
     }
