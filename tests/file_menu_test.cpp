@@ -2,9 +2,15 @@
 // the menu bar's dimming, and the shared ending.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/core.h"
@@ -22,6 +28,7 @@
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 using namespace fieldmeter;
@@ -260,6 +267,32 @@ TEST_F(FileMenu, DataLogImportFromAMeterUnpluggedMidDumpSaysSoAndTheNextImportWo
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(probe::dataRows(), 24);
     EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "session 1 on show";
+}
+
+// The main window's close box clicked while the dump is listed: the request waits, as a click
+// would, until the import is done; it must not quit and close the port under the running dump.
+TEST_F(FileMenu, CloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
+    startMeter();
+    sim.setMemory(demoMemory());
+    zplat_test::setPopupStateProbe([] {
+        return std::to_string(probe::dataRows()) + " rows, port " + std::to_string(Port_Serie_Ouvert);
+    });
+    // Delivered by the first paint of the import, as the window system's request would be; the
+    // paints come at most at screen rate, so the last one is let go by first.
+    QCoreApplication::postEvent(zui::panelOf(Fen_princ[PANEL_PRINC])->frame()->window(), new QCloseEvent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    zplat_test::chooseMenuItem(menu, MENU_FICHIER_MESPGM);
+    zplat_test::setPopupStateProbe({});
+
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    const int rows = 3 * (IndexSession[1] - IndexSession[0]);
+    EXPECT_EQ(probe::dataRows(), rows);
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, quitter[langue]);
+    EXPECT_EQ(shown[0].state, std::to_string(rows) + " rows, port 1") << "asked once the dump was listed";
+    EXPECT_EQ(Port_Serie_Ouvert, 1) << "answered No: the program goes on";
 }
 
 TEST_F(FileMenu, ManualImportListsTheManualMeasurementsWithTheGraphToolsDimmed) {

@@ -423,6 +423,12 @@ void Panel::closeRequested() {
 }
 
 void requestClose(int handle) {
+    // Under a callback that only lets the windows repaint (an import listing its rows), a close
+    // would quit and close the port beneath it.
+    if (inDrawEvents()) {
+        holdUntilCallbackReturns([handle] { requestClose(handle); });
+        return;
+    }
     Panel *p = panelOf(handle);
     if (!p) return;
     p->fire(EVENT_CLOSE);

@@ -41,6 +41,7 @@ struct Runtime {
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
     std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
+    std::vector<std::function<void()>> heldRequests;
 };
 
 Runtime &rt() {
@@ -159,6 +160,26 @@ void endLoopIfAsked() {
     QApplication::exit(r.quitCode);
 }
 bool inDrawEvents() { return rt().drawing; }
+
+void holdUntilCallbackReturns(std::function<void()> request) {
+    Runtime &r = rt();
+    r.heldRequests.push_back(std::move(request));
+    // Held outside any callback (a paint of the start-up), it goes once the loop runs again.
+    if (r.depth == 0) QTimer::singleShot(0, [] { runHeldRequests(); });
+}
+
+void runHeldRequests() {
+    Runtime &r = rt();
+    if (r.heldRequests.empty()) return;
+    if (r.depth > 0) return;
+    if (r.drawing) {
+        QTimer::singleShot(16, [] { runHeldRequests(); });
+        return;
+    }
+    std::vector<std::function<void()>> requests;
+    requests.swap(r.heldRequests);
+    for (auto &request : requests) request();
+}
 
 void pumpNonInput(int milliseconds) {
     if (!rt().app) return;
