@@ -278,8 +278,11 @@ TEST_F(FileMenu, CloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
         return std::to_string(probe::dataRows()) + " rows, port " + std::to_string(Port_Serie_Ouvert);
     });
     // Delivered by the first paint of the import, as the window system's request would be; the
-    // paints come at most at screen rate, so the last one is let go by first.
-    QCoreApplication::postEvent(zui::panelOf(Fen_princ[PANEL_PRINC])->frame()->window(), new QCloseEvent);
+    // paints come at most at screen rate, so the last one is let go by first. Clicked twice, it
+    // still asks once.
+    QWidget *window = zui::panelOf(Fen_princ[PANEL_PRINC])->frame()->window();
+    QCoreApplication::postEvent(window, new QCloseEvent);
+    QCoreApplication::postEvent(window, new QCloseEvent);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     zplat_test::chooseMenuItem(menu, MENU_FICHIER_MESPGM);

@@ -426,7 +426,7 @@ void requestClose(int handle) {
     // Under a callback that only lets the windows repaint (an import listing its rows), a close
     // would quit and close the port beneath it.
     if (inDrawEvents()) {
-        holdUntilCallbackReturns([handle] { requestClose(handle); });
+        holdClose(handle);
         return;
     }
     Panel *p = panelOf(handle);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <map>
 #include <memory>
@@ -41,7 +42,7 @@ struct Runtime {
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
     std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
-    std::vector<std::function<void()>> heldRequests;
+    std::vector<int> heldCloses;  // close requests waiting for the running callback
 };
 
 Runtime &rt() {
@@ -161,24 +162,25 @@ void endLoopIfAsked() {
 }
 bool inDrawEvents() { return rt().drawing; }
 
-void holdUntilCallbackReturns(std::function<void()> request) {
+void holdClose(int handle) {
     Runtime &r = rt();
-    r.heldRequests.push_back(std::move(request));
+    // Asked again and again while it waits, it is still one request: one question afterwards.
+    if (std::find(r.heldCloses.begin(), r.heldCloses.end(), handle) != r.heldCloses.end()) return;
+    r.heldCloses.push_back(handle);
     // Held outside any callback (a paint of the start-up), it goes once the loop runs again.
-    if (r.depth == 0) QTimer::singleShot(0, [] { runHeldRequests(); });
+    if (r.depth == 0) QTimer::singleShot(0, [] { runHeldCloses(); });
 }
 
-void runHeldRequests() {
+void runHeldCloses() {
     Runtime &r = rt();
-    if (r.heldRequests.empty()) return;
-    if (r.depth > 0) return;
+    if (r.heldCloses.empty() || r.depth > 0) return;
     if (r.drawing) {
-        QTimer::singleShot(16, [] { runHeldRequests(); });
+        QTimer::singleShot(16, [] { runHeldCloses(); });
         return;
     }
-    std::vector<std::function<void()>> requests;
-    requests.swap(r.heldRequests);
-    for (auto &request : requests) request();
+    std::vector<int> handles;
+    handles.swap(r.heldCloses);
+    for (int handle : handles) requestClose(handle);
 }
 
 void pumpNonInput(int milliseconds) {

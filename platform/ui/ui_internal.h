@@ -314,16 +314,16 @@ void requestClose(int handle);
 
 // Ends the event loop once no callback runs any more, when QuitUserInterface asked for it.
 void endLoopIfAsked();
-// A request of the window system that comes while the windows are only repainted (user input
-// waits then) waits as input does: it is made once no callback runs any more.
-void holdUntilCallbackReturns(std::function<void()> request);
-void runHeldRequests();
+// A close request that comes while the windows are only repainted (user input waits then) waits
+// as input does: it is made once no callback runs any more.
+void holdClose(int handle);
+void runHeldCloses();
 
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
     ~CallbackScope() {
         if (--callbackDepth() == 0) {
-            runHeldRequests();
+            runHeldCloses();
             endLoopIfAsked();
         }
     }
