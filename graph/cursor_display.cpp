@@ -28,6 +28,14 @@ void texte_valeur(char *texte, size_t taille, double valeur) {
     std::snprintf(texte, taille, "%5s", tout);
 }
 
+void heure_point_surv(char *texte, size_t taille, int point) {
+    const int t = (int)(point * Mesure.intervalle_s + heu_depart * 3600 + min_depart * 60 + sec_depart);
+    const int h = (int)(t / 3600.0);
+    const int m = (int)(t - 3600.0 * h) / 60;
+    const int s = t - 3600 * h - 60 * m;
+    std::snprintf(texte, taille, "%02d:%02d:%02d", h % 24, m, s);
+}
+
 namespace {
 
 void signe(int controle, int visible) { SetCtrlAttribute(Fen_graph[Afficheur], controle, ATTR_VISIBLE, visible); }
@@ -77,12 +85,7 @@ int afficher_point(int trace, int point) {
     if (trace == Mesure.traces[COURBE_TEMPS_REEL] && point <= NB_POINTS_MAX) {
         SetCtrlIndex(liste, PANEL_DATA_LISTE, point);
         texte_valeur(valeur, sizeof valeur, pointY[COURBE_TEMPS_REEL][point]);
-        // Hours go on past 23: a run through midnight reads 24, 25 ...
-        int t = (int)(point * Mesure.intervalle_s + heu_depart * 3600 + min_depart * 60 + sec_depart);
-        int h = (int)(t / 3600.0);
-        int m = (int)(t - 3600.0 * h) / 60;
-        int s = t - 3600 * h - 60 * m;
-        std::snprintf(heure, sizeof heure, "%02d:%02d:%02d", h, m, s);
+        heure_point_surv(heure, sizeof heure, point);
         textes(valeur, UniteMesure, heure);
         signes_courbe(0, 0, 0);
         char ligne[512] = "";

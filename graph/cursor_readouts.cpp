@@ -1,6 +1,7 @@
 // The legend strip's cursor read-outs: where cursor 1 sits, and while the variation cursors are
-// on, where cursors 2 and 3 stand and how far apart they are. Hours past 23 lose 24 once, unlike
-// the axis labels (modulo 24) and the Display window (never).
+// on, where cursors 2 and 3 stand and how far apart they are. A place on the axis reads as a time
+// of day, as the axis labels and the Display window show it; a distance in minutes or seconds
+// loses 24 hours once.
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +24,7 @@ void Format_Seconde(const char *prefix, double x, char *text) {
     int h = (int)(t / 3600.0);
     int m = (int)((t - 3600 * h) / 60.0);
     int s = (int)(t - 3600.0 * h - 60.0 * m);
-    std::snprintf(text, TAILLE_TEXTE_LECTURE, "%s%d:%02d:%02d", prefix, une_journee(h), m, s);
+    std::snprintf(text, TAILLE_TEXTE_LECTURE, "%s%d:%02d:%02d", prefix, h % 24, m, s);
 }
 
 void Format_Seconde_DX_Surv(const char *prefix, int seconds, char *text) {
@@ -38,6 +39,12 @@ void Format_Mesure(const char *prefix, double value, char *text, const char *uni
 }
 
 namespace {
+
+// The time of day at x of a session: a session may run over several midnights.
+void heure_session(const char *prefix, double x, char *text) {
+    const int jour = 24 * 60;
+    Format_Minute(prefix, ((int)(TotalminuteSession + x) % jour + jour) % jour, text);
+}
 
 // The unit of the session on show: that of its last AVG record. Nothing when no session is.
 const char *unite_session(void) {
@@ -68,7 +75,7 @@ int maj_valeurs_curseurs(void) {
         sur_courbe = false;
         for (int k = COURBE_AVG; k <= COURBE_MIN && !sur_courbe; k++) {
             if (trace != Mesure.traces[k]) continue;
-            Format_Minute("X = ", (int)(TotalminuteSession + pointX[k][point]), x);
+            heure_session("X = ", pointX[k][point], x);
             Format_Mesure("Y = ", pointY[k][point], y, unite_session());
             sur_courbe = true;
         }
@@ -91,14 +98,14 @@ int maj_valeurs_curseurs(void) {
 
     GetGraphCursor(panel, PANEL_GRAPH_GRAPH, 2, &x2, &y2);
     if (surv) Format_Seconde("X1 = ", x2, texte);
-    else Format_Minute("X1 = ", (int)(TotalminuteSession + x2), texte);
+    else heure_session("X1 = ", x2, texte);
     ecrire(2, texte);
     Format_Mesure("Y1 = ", y2, texte, unite);
     ecrire(5, texte);
 
     GetGraphCursor(panel, PANEL_GRAPH_GRAPH, 3, &x3, &y3);
     if (surv) Format_Seconde("X2 = ", x3, texte);
-    else Format_Minute("X2 = ", (int)(TotalminuteSession + x3), texte);
+    else heure_session("X2 = ", x3, texte);
     ecrire(3, texte);
     Format_Mesure("Y2 = ", y3, texte, unite);
     ecrire(6, texte);

@@ -68,12 +68,7 @@ int IndexTableau(int panel, int control, int event, void *callbackData, int even
         SetGraphCursorIndex(Fen_graph[Graph], PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_TEMPS_REEL], r);
         texte_valeur(valeur, sizeof valeur, pointY[COURBE_TEMPS_REEL][r]);
         std::snprintf(unite, sizeof unite, "%s", UniteMesure);
-        // Hours run on past 23.
-        const int t = (int)(3600.0 * heu_depart + 60.0 * min_depart + sec_depart + r * Mesure.intervalle_s);
-        const int h = (int)(t / 3600.0);
-        const int m = (int)(t - 3600.0 * h) / 60;
-        const int s = (int)(t - 3600.0 * h - 60.0 * m);
-        std::snprintf(heure, sizeof heure, "%02d:%02d:%02d", h, m, s);
+        heure_point_surv(heure, sizeof heure, r);
         signe(PANEL_AFFICHEUR_AVG, 0);
         signe(PANEL_AFFICHEUR_AVG2, 0);
         signe(PANEL_AFFICHEUR_MAX, 0);

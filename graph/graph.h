@@ -26,7 +26,8 @@ void Gestion_affichage(int menuBar, int menuItem, void *callbackData, int panel)
 int couleurs(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 
 // Cursor read-outs of the legend strip: prefix and time or value into `text`, which holds at
-// least TAILLE_TEXTE_LECTURE bytes. Hours past 23 lose 24 once.
+// least TAILLE_TEXTE_LECTURE bytes. Format_Seconde gives the time of day at a real-time position;
+// Format_Minute and Format_Seconde_DX_Surv take 24 once from hours past 23.
 #define TAILLE_TEXTE_LECTURE 64
 void Format_Minute(const char *prefix, int minutes, char *text);
 void Format_Seconde(const char *prefix, double x, char *text);

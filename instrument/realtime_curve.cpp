@@ -85,7 +85,7 @@ void PositionMesure(char *heure) {
     int h = t / 3600;
     const int m = (t - 3600 * h) / 60;
     const int s = t - 3600 * h - 60 * m;
-    if (h > 23) h -= 24;
+    h %= 24;  // a run of several days, as a time of day
     texte_heure(heure, 40, h, m, s);
 }
 

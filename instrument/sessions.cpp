@@ -43,12 +43,35 @@ void ComptageSessions(void) {
     NumeroSession = 1;
 }
 
+static const int MINUTES_JOUR = 24 * 60;
+
 void DetectionPremiereHeure(int r) {
     if (r < 0 || r >= NB_ENREGISTREMENTS) return;
     const EnregistrementMesure &mx = TabMAX[r], &mn = TabMIN[r];
     bool min_avant = mn.heures < mx.heures || (mn.heures == mx.heures && mn.minutes < mx.minutes);
+    // Both times lie within the record's averaging interval: more than half a day apart on the
+    // clock, they lie either side of midnight and the later hour is the earlier time.
+    const int ecart = mx.minutes_jour - mn.minutes_jour;
+    if (ecart > MINUTES_JOUR / 2 || ecart < -MINUTES_JOUR / 2) min_avant = !min_avant;
     TotalminuteSession = min_avant ? mn.minutes_jour : mx.minutes_jour;
 }
+
+namespace {
+
+// The x of a MAX or MIN curve, minutes after the origin. Loggers run overnight: a time earlier
+// than the one before it on the same curve is on the next day, so the curve runs forward.
+struct JoursCourbe {
+    int jour = 0;   // minutes of the days passed
+    int avant = 0;  // the previous time of day
+    double suivant(int minutes_jour, bool premier) {
+        if (premier) jour = minutes_jour < TotalminuteSession ? MINUTES_JOUR : 0;
+        else if (minutes_jour < avant) jour += MINUTES_JOUR;
+        avant = minutes_jour;
+        return double(jour + minutes_jour - TotalminuteSession);
+    }
+};
+
+}  // namespace
 
 static void ajoute_ligne(const char *row) {
     InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, row, row);
@@ -78,6 +101,7 @@ void AffichageSession(void) {
     // Shown from the session's last record to its first: the AVG times are the averaging
     // intervals and add up as durations, the MAX and MIN times are times of day.
     double somme_avg = 0.0;
+    JoursCourbe jours_max, jours_min;
     int i = 0;
     for (; e - i != b; i++) {
         const int r = e - 1 - i;
@@ -94,8 +118,8 @@ void AffichageSession(void) {
 
         somme_avg += TabAVG[r].minutes_jour;
         pointX[COURBE_AVG][i] = somme_avg;
-        pointX[COURBE_MAX][i] = TabMAX[r].minutes_jour - TotalminuteSession;
-        pointX[COURBE_MIN][i] = TabMIN[r].minutes_jour - TotalminuteSession;
+        pointX[COURBE_MAX][i] = jours_max.suivant(TabMAX[r].minutes_jour, i == 0);
+        pointX[COURBE_MIN][i] = jours_min.suivant(TabMIN[r].minutes_jour, i == 0);
         // The span widens a rung at a time while the points outgrow it.
         if (40.0 / InfoGraph.facteur_zoom < i + 1) Gestion_affichage(menu, MENU_AFFICHAGE_ZOOMMOINS, 0, 0);
         pointY[COURBE_AVG][i] = TabAVG[r].valeur;

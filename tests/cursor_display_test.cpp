@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/core.h"
 #include "core/zephirak.h"
+#include "fieldmeter_sim.h"
 #include "graph/cursor_display.h"
 #include "graph/graph.h"
 #include "instrument/instrument.h"
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"AvgOfPlainRecord", COURBE_AVG, 0, 0, {"12.34", "V/m", "10:15", 1, 1, 0, 0, 0, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(CursorDisplay, RealTimePointReadsItsClockTimePastMidnightAndItsRowsFilter) {
+// Past midnight the time goes on at 00, as the rows and the axis labels show it.
+TEST_F(CursorDisplay, RealTimePointReadsItsTimeOfDayPastMidnightAndItsRowsFilter) {
     showRun({1.5, 2.5, 3.5, 4.5, 5.5, 6.5},
             {" 23:59:50 1.5 V/m", " 23:59:55 2.5 PEAK V/m", " 00:00:00 3.5 V/m", " 00:00:05 4.5 SMOOTH PEAK V/m",
              " 00:00:10 5.5 smooth V/m", " 00:00:15 6.5 V/m"});
@@ -167,10 +171,10 @@ TEST_F(CursorDisplay, RealTimePointReadsItsClockTimePastMidnightAndItsRowsFilter
     const int plot = Mesure.traces[COURBE_TEMPS_REEL];
     putCursor(plot, 4);
     EXPECT_EQ(selectedRow(), 4);
-    EXPECT_EQ(display(), (Display{"5.500", "V/m", "24:00:10", 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(display(), (Display{"5.500", "V/m", "00:00:10", 0, 0, 0, 0, 1, 0}));
 
     struct { int point; const char *time; int smooth, peak; } cases[] = {
-        {0, "23:59:50", 0, 0}, {1, "23:59:55", 0, 1}, {3, "24:00:05", 1, 0}, {5, "24:00:15", 0, 0}};
+        {0, "23:59:50", 0, 0}, {1, "23:59:55", 0, 1}, {3, "00:00:05", 1, 0}, {5, "00:00:15", 0, 0}};
     for (const auto &c : cases) {
         putCursor(plot, c.point);
         EXPECT_EQ(selectedRow(), c.point);
@@ -261,8 +265,84 @@ TEST_F(CursorDisplay, DraggingChangesTheDisplayOnlyOnRelease) {
 
     send(QEvent::MouseButtonRelease, view->toPixel(3.0, 40.0), Qt::NoButton);
     EXPECT_EQ(text(PANEL_AFFICHEUR_VALEUR), "40.00");
-    EXPECT_EQ(text(PANEL_AFFICHEUR_HEURE), "24:00:05");
+    EXPECT_EQ(text(PANEL_AFFICHEUR_HEURE), "00:00:05");
     EXPECT_EQ(selectedRow(), 3);
+}
+
+// A click takes the point nearest on the screen. On a session of 40 minutes with values up to
+// 300 V/m in a wide and short window a minute is some 35 pixels and a volt per metre less than
+// one, so the nearest point on the screen is not the nearest in data units.
+TEST_F(CursorDisplay, AClickTakesThePointNearestOnTheScreen) {
+    // Four records every 10 minutes from 08:00, newest first as the meter stores them: MIN at
+    // x 0, 10, 20, 30, MAX at 4, 14, 24, 34, AVG at 10, 20, 30, 40.
+    const double avg[4] = {200, 150, 230, 140}, max[4] = {290, 280, 295, 285}, min[4] = {10, 20, 15, 25};
+    for (int i = 0; i < 4; ++i) {
+        const int r = 3 - i, m = 10 * i;
+        using fieldmeter::recordLine;
+        std::snprintf(MeasAuto[3 * r], LONGUEUR_LIGNE, "%s",
+                      recordLine(0, 10, avg[i], fieldmeter::Unit::VoltPerMetre, fieldmeter::Kind::Avg,
+                                 fieldmeter::Filter::None).c_str());
+        std::snprintf(MeasAuto[3 * r + 1], LONGUEUR_LIGNE, "%s",
+                      recordLine(8, m + 4, max[i], fieldmeter::Unit::VoltPerMetre, fieldmeter::Kind::Max,
+                                 fieldmeter::Filter::None).c_str());
+        std::snprintf(MeasAuto[3 * r + 2], LONGUEUR_LIGNE, "%s",
+                      recordLine(8, m, min[i], fieldmeter::Unit::VoltPerMetre, fieldmeter::Kind::Min,
+                                 fieldmeter::Filter::None).c_str());
+    }
+    NombreMesure = 12;
+    TypeDonnees = DONNEES_PGM;
+    TraitementDatalog();
+    ComptageSessions();
+    AffichageSession();
+    // Wide and short, as the Graph window maximized on a wide screen.
+    SetPanelAttribute(graph, ATTR_WIDTH, 1500);
+    SetPanelAttribute(graph, ATTR_HEIGHT, 260);
+    repere_fenetre(graph, EVENT_PANEL_SIZE, 0, 0, 0);
+    DisplayPanel(graph);
+    QApplication::processEvents();
+
+    auto *control = dynamic_cast<zui::GraphControl *>(zui::controlOf(graph, PANEL_GRAPH_GRAPH));
+    ASSERT_NE(control, nullptr);
+    zui::GraphWidget *view = control->view();
+    const QRectF area = view->plotArea();
+    double ymin = 0, ymax = 0;
+    GetAxisScalingMode(graph, PANEL_GRAPH_GRAPH, VAL_LEFT_YAXIS, 0, &ymin, &ymax);
+    ASSERT_GT(area.width() / 40.0, 20 * area.height() / (ymax - ymin)) << "a minute is many volts per metre wide";
+
+    struct Click {
+        double x, y;
+        int curve, point;     // nearest on the screen
+        int dataCurve, dataPoint;  // nearest in data units
+        const char *value;
+    } clicks[] = {
+        {10.3, 278.0, COURBE_AVG, 0, COURBE_MAX, 1, "200.0"},
+        {29.6, 290.0, COURBE_AVG, 2, COURBE_MAX, 3, "230.0"},
+        {14.4, 210.0, COURBE_MAX, 1, COURBE_AVG, 0, "280.0"},
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << ", " << c.y);
+        // The case tells the two apart: in data units another point is nearer.
+        double best = 1e300;
+        int bestCurve = -1, bestPoint = -1;
+        for (int k = COURBE_AVG; k <= COURBE_MIN; ++k)
+            for (int i = 0; i < 4; ++i) {
+                const double d = std::hypot(pointX[k][i] - c.x, pointY[k][i] - c.y);
+                if (d < best) best = d, bestCurve = k, bestPoint = i;
+            }
+        ASSERT_EQ(std::make_pair(bestCurve, bestPoint), std::make_pair(c.dataCurve, c.dataPoint));
+
+        const QPointF at = view->toPixel(c.x, c.y);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &ev);
+        }
+        int plot = -1, point = -1;
+        GetGraphCursorIndex(graph, PANEL_GRAPH_GRAPH, 1, &plot, &point);
+        EXPECT_EQ(std::make_pair(plot, point), std::make_pair(Mesure.traces[c.curve], c.point));
+        EXPECT_EQ(selectedRow(), 3 * c.point + c.curve);
+        EXPECT_EQ(text(PANEL_AFFICHEUR_VALEUR), c.value);
+    }
 }
 
 TEST_F(CursorDisplay, VariationCursorsAreKeptOnlyWhenTheGraphHasThem) {

@@ -24,7 +24,9 @@ namespace {
 
 // ---- time formats -----------------------------------------------------------------------------
 
-TEST(TimeFormats, MinutesSecondsAndDurationsLoseTwentyFourOncePastMidnight) {
+// Durations and minutes lose 24 hours once; the clock time of a real-time position wraps at
+// midnight, however many days the run has lasted.
+TEST(TimeFormats, DurationsLoseTwentyFourOnceAndClockTimesWrap) {
     struct Case {
         const char *what;
         std::string got, want;
@@ -56,7 +58,7 @@ TEST(TimeFormats, MinutesSecondsAndDurationsLoseTwentyFourOncePastMidnight) {
         {23, 59, 50, 5.0, 4, "X1 = 0:00:10"},
         {23, 59, 50, 5.0, 1, "X1 = 23:59:55"},
         {8, 30, 15, 0.5, 3.5, "X1 = 8:30:16"},  // 1.75 s, truncated
-        {0, 0, 0, 3600.0, 50, "X1 = 26:00:00"},
+        {0, 0, 0, 3600.0, 50, "X1 = 2:00:00"},
     };
     for (const auto &c : seconds) {
         heu_depart = c.h;
@@ -215,6 +217,9 @@ TEST_F(GraphReadouts, ReadOutsOfASessionAndOfARealTimeCurve) {
         {"session, cursors swapped and past midnight", false, 0, 1000.5, 7.0, 10.2, 2.0,
          {"X = 08:00", "Y = 0.0 V/m", "X1 = 00:40", "X2 = 08:10", "dX = 16:30", "Y1 = 7.0 V/m", "Y2 = 2.0 V/m",
           "dY = 5.0 V/m"}},
+        {"session, a variation cursor two days on", false, 0, 3000.0, 7.0, 10.2, 2.0,
+         {"X = 08:00", "Y = 0.0 V/m", "X1 = 10:00", "X2 = 08:10", "dX = 25:50", "Y1 = 7.0 V/m", "Y2 = 2.0 V/m",
+          "dY = 5.0 V/m"}},
         {"real time", true, 3, 10.0, 1.0, 4.2, 1.0,
          {"X = 10:00:06", "Y = 4.5 V/m", "X1 = 10:00:20", "X2 = 10:00:08", "dX = 0:00:12", "Y1 = 1.0 V/m",
           "Y2 = 1.0 V/m", "dY = 0.0 V/m"}},
@@ -366,7 +371,7 @@ TEST_F(GraphReadouts, ManualRowsShowTheRecordAndLeaveTheCursor) {
     EXPECT_EQ(cursor1(), before);
 }
 
-TEST_F(GraphReadouts, RealTimeRowsCountHoursPastMidnightAndReadTheirFilter) {
+TEST_F(GraphReadouts, RealTimeRowsShowTheirTimeOfDayPastMidnightAndReadTheirFilter) {
     showRun(23, 59, 50, 10.0, {"r0", "r1 PEAK", "r2 smooth", "r3 PEAK SMOOTH", "r4"});
     for (int s : {PANEL_AFFICHEUR_AVG, PANEL_AFFICHEUR_AVG2, PANEL_AFFICHEUR_MAX, PANEL_AFFICHEUR_MIN})
         SetCtrlAttribute(Fen_graph[Afficheur], s, ATTR_VISIBLE, 1);
@@ -374,7 +379,7 @@ TEST_F(GraphReadouts, RealTimeRowsCountHoursPastMidnightAndReadTheirFilter) {
         int row;
         const char *time;
         int smooth, peak;
-    } cases[] = {{0, "23:59:50", 0, 0}, {1, "24:00:00", 0, 1}, {2, "24:00:10", 1, 0}, {3, "24:00:20", 1, 0}};
+    } cases[] = {{0, "23:59:50", 0, 0}, {1, "00:00:00", 0, 1}, {2, "00:00:10", 1, 0}, {3, "00:00:20", 1, 0}};
     for (const Case &c : cases) {
         select(c.row);
         EXPECT_EQ(cursor1(), std::make_pair(Mesure.traces[COURBE_TEMPS_REEL], c.row));

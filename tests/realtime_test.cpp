@@ -144,6 +144,15 @@ protected:
         sim.setReading(r);
     }
     const zui::GraphPlot *curve() { return graph()->plot(Mesure.traces[COURBE_TEMPS_REEL]); }
+    // Continuous monitoring over a window of three points from h:m:s, then `ticks` readings.
+    void monitorThreePoints(int h, int m, int s, double interval, int ticks) {
+        zplat_test::setClock(h, m, s);
+        Mesure.intervalle_s = interval;
+        NombrePointFin = 2;
+        Roll = 1;
+        run();
+        tick(ticks);
+    }
 };
 
 // ---- a run from Run to Stop ---------------------------------------------------------------
@@ -681,18 +690,64 @@ TEST_F(Realtime, AClickInTheActiveGraphWindowLeavesTheDisplayAloneAndStopSelects
     }
 }
 
-TEST_F(Realtime, SlidingPastMidnightMovesTheStartHourToTwentyFour) {
-    zplat_test::setClock(23, 59, 56);
-    NombrePointFin = 1;
-    Roll = 1;
-    run();
-    tick(3);
-    EXPECT_EQ(rows(), (std::vector<std::string>{reading("00:00:00", "  1.0"), reading("00:00:02", "  1.0")}));
-    EXPECT_EQ(xLabels().front(), "00:00:00");
+// A run through midnight goes on at 00: positions count on by the interval, and the labels,
+// the rows, the Display window and the read-outs give the same times of day.
+TEST_F(Realtime, ARunThroughMidnightGoesOnAtZeroHours) {
+    zplat_test::setClock(23, 59, 50);
+    Mesure.intervalle_s = 5.0;
+    NombrePointFin = 10;
+    for (int k = 0; k < 5; ++k) {
+        setValue(k + 1.0);
+        k == 0 ? run() : tick();
+    }
+    EXPECT_EQ(xLabels(), (std::vector<std::string>{"23:59:50", "00:00:40", "00:01:30", "00:02:20", "00:03:10"}));
+    EXPECT_EQ(std::vector<double>(pointX[COURBE_TEMPS_REEL], pointX[COURBE_TEMPS_REEL] + 5),
+              (std::vector<double>{0, 5, 10, 15, 20}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{reading("23:59:50", "  1.0"), reading("23:59:55", "  2.0"),
+                                                reading("00:00:00", "  3.0"), reading("00:00:05", "  4.0"),
+                                                reading("00:00:10", "  5.0")}));
+    EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "00:00:10");
+
+    // The graph's cursor and the Data list show the same times.
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    ASSERT_EQ(SetGraphCursorIndex(Fen_graph[Graph], PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_TEMPS_REEL], 3), 0);
+    ValCurseur(Fen_graph[Graph], PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
+    EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "00:00:05");
+    EXPECT_EQ(probe::ctrlText(Fen_graph[Graph], InfoGraph.textes_legende[0]), "X = 0:00:05");
+    SetCtrlIndex(Fen_graph[Data], PANEL_DATA_LISTE, 2);
+    IndexTableau(Fen_graph[Data], PANEL_DATA_LISTE, EVENT_VAL_CHANGED, 0, 0, 0);
+    EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "00:00:00");
     stop();
+    EXPECT_EQ(rows().back(), numbered(5, reading("00:00:10", "  5.0")));
+}
+
+// The sliding window relabels its axis from the oldest point kept, hours wrapped at midnight,
+// whether that point lies before or after it.
+TEST_F(Realtime, TheSlidingWindowLabelsItsAxisPastMidnight) {
+    monitorThreePoints(23, 59, 50, 5.0, 3);
+    ASSERT_EQ(InfoRoll, 1);
+    EXPECT_EQ(rows().front(), reading("23:59:55", "  1.0"));
+    EXPECT_EQ(xLabels(), (std::vector<std::string>{"23:59:55", "00:00:45", "00:01:35", "00:02:25", "00:03:15"}));
+    tick();
+    EXPECT_EQ(rows(), (std::vector<std::string>{reading("00:00:00", "  1.0"), reading("00:00:05", "  1.0"),
+                                                reading("00:00:10", "  1.0")}));
+    EXPECT_EQ(xLabels(), (std::vector<std::string>{"00:00:00", "00:00:50", "00:01:40", "00:02:30", "00:03:20"}));
+    EXPECT_EQ(xLabelPositions(), (std::vector<double>{0, 10, 20, 30, 40}));
+    stop();
+    // Stop moves the start to the oldest point kept without wrapping it.
     EXPECT_EQ(heu_depart, 24);
     EXPECT_EQ(min_depart, 0);
     EXPECT_EQ(sec_depart, 0);
+    EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "00:00:10");
+}
+
+// Continuous monitoring over days: every row is a time of day.
+TEST_F(Realtime, MonitoringOverTwoMidnightsListsTimesOfDay) {
+    monitorThreePoints(23, 0, 0, 3600.0, 49);
+    EXPECT_EQ(rows(), (std::vector<std::string>{reading("22:00:00", "  1.0"), reading("23:00:00", "  1.0"),
+                                                reading("00:00:00", "  1.0")}));
+    EXPECT_EQ(display(PANEL_AFFICHEUR_HEURE), "00:00:00");
+    EXPECT_EQ(xLabels().front(), "22:00:00");
 }
 
 TEST_F(Realtime, WindowOverFourThousandIntervalsKeepsItsNewestPoint) {

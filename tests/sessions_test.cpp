@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -215,18 +216,90 @@ TEST_F(Sessions, ASessionIsListedAndPlottedFromItsLastRecordToItsFirst) {
 TEST_F(Sessions, TheOriginIsTheEarlierOfTheFirstMaxAndMinTimes) {
     struct Case {
         int maxH, maxM, minH, minM, origin;
+        double maxX, minX;
     } cases[] = {
-        {10, 5, 10, 5, 605}, {10, 7, 10, 5, 605}, {9, 59, 10, 5, 599}, {11, 0, 10, 59, 659}, {10, 59, 11, 0, 659},
+        {10, 5, 10, 5, 605, 0, 0},   {10, 7, 10, 5, 605, 2, 0},  {9, 59, 10, 5, 599, 0, 6},
+        {11, 0, 10, 59, 659, 1, 0},  {10, 59, 11, 0, 659, 0, 1},
+        // Either side of midnight: the later hour is the earlier time, the other is on the next day.
+        {23, 58, 0, 2, 1438, 0, 4}, {0, 2, 23, 58, 1438, 4, 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxH << ":" << c.maxM << " " << c.minH << ":" << c.minM);
         split({{0, 15, Unit::VoltPerMetre, c.maxH, c.maxM, c.minH, c.minM, 1, 2, 0.5}});
         AffichageSession();
-        EXPECT_EQ(TotalminuteSession, c.origin) << c.maxH << ":" << c.maxM << " " << c.minH << ":" << c.minM;
+        EXPECT_EQ(TotalminuteSession, c.origin);
+        EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, std::vector<double>{c.maxX});
+        EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MIN])->x, std::vector<double>{c.minX});
     }
-    // A later record timed before the origin lies left of 0; nothing corrects it.
+    // A later record timed before the one shown before it is on the next day.
     split({{0, 15, Unit::VoltPerMetre, 9, 0, 9, 0, 1, 2, 0.5}, {0, 15, Unit::VoltPerMetre, 10, 0, 10, 0, 1, 2, 0.5}});
     AffichageSession();
-    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, (std::vector<double>{0, -60}));
+    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, (std::vector<double>{0, 23 * 60}));
+}
+
+// Loggers run overnight. A session from 22:10 to 00:50 stays one session, its three curves run
+// forward, and the labels, the Display window and the cursor read-out give the same times of day;
+// the same across a second midnight.
+TEST_F(Sessions, ASessionThroughMidnightRunsForwardAndReadsItsTimesOfDay) {
+    std::vector<fieldmeter::Record> records;
+    for (int k = 0; k < 30; ++k) records.push_back({10.0 + k, 20.0 + k, 1.0 + k * 0.25});
+    // As the meter stores them, newest first: a record every 10 minutes from 22:10, MAX 3 and MIN
+    // 6 minutes into it.
+    auto night = [&](int count, int interval) {
+        loadDataLog(fieldmeter::sessionLines(22, 10, interval,
+                                             std::vector<fieldmeter::Record>(records.begin(), records.begin() + count),
+                                             Unit::VoltPerMetre, Filter::None));
+        ComptageSessions();
+        AffichageSession();
+    };
+    night(16, 10);
+    EXPECT_EQ(bounds(), (std::vector<int>{0, 16}));
+    EXPECT_EQ(TotalminuteSession, 22 * 60 + 13);
+    std::vector<double> avg, max, min;
+    for (int i = 0; i < 16; ++i) {
+        avg.push_back(10.0 * (i + 1));
+        max.push_back(10.0 * i);
+        min.push_back(10.0 * i + 3);
+    }
+    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_AVG])->x, avg);
+    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, max);
+    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MIN])->x, min);
+
+    // Zoomed out, the axis runs on through midnight.
+    Gestion_affichage(menu, MENU_AFFICHAGE_ZOOMMOINS, 0, 0);
+    Gestion_affichage(menu, MENU_AFFICHAGE_ZOOMMOINS, 0, 0);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"22:13", "23:03", "23:53", "00:43", "01:33"}));
+
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    ASSERT_NE(InfoGraph.textes_legende[0], 0);
+    auto readout = [] { return probe::ctrlText(Fen_graph[Graph], InfoGraph.textes_legende[0]); };
+    struct Point {
+        int count, interval, curve, point, bar;
+        const char *time;
+    } points[] = {
+        {16, 10, COURBE_MAX, 12, 120, "00:13"},  // 22:13 + 120 minutes
+        {16, 10, COURBE_MIN, 15, 153, "00:46"},
+        {16, 10, COURBE_MAX, 1, 10, "22:23"},
+        // Hourly from 22:10: the 30th MAX is at 03:30, two midnights on.
+        {30, 60, COURBE_MAX, 29, 29 * 60, "03:30"},
+    };
+    for (const Point &p : points) {
+        SCOPED_TRACE(p.time);
+        night(p.count, p.interval);
+        InfoGraph.facteur_zoom = 1.0;
+        ScrollBar_SetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_PAGE_SIZE, 40);
+        ScrollBar_SetAttribute(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, ATTR_SB_VALUE, p.bar);
+        ScrollBarCallback(Fen_graph[Graph], PANEL_GRAPH_SCROLLBAR, EVENT_SB_END_SCROLL, 0, 0, 0);
+        ASSERT_EQ(SetGraphCursorIndex(Fen_graph[Graph], PANEL_GRAPH_GRAPH, 1, Mesure.traces[p.curve], p.point), 0);
+        ValCurseur(Fen_graph[Graph], PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
+        // The point stands under the view's first label.
+        EXPECT_EQ(graph()->plot(Mesure.traces[p.curve])->x[size_t(p.point)], double(p.bar));
+        EXPECT_EQ(labels().front(), p.time);
+        EXPECT_EQ(probe::ctrlText(Fen_graph[Afficheur], PANEL_AFFICHEUR_HEURE), p.time);
+        EXPECT_EQ(readout(), std::string("X = ") + p.time);
+        const std::vector<double> &x = graph()->plot(Mesure.traces[p.curve])->x;
+        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    }
 }
 
 TEST_F(Sessions, TheZoomWidensARungWhenThePointsOutgrowTheSpan) {
