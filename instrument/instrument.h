@@ -40,7 +40,8 @@ void ComptageSessions(void);
 // Lists session NumeroSession as groups of AVG, MAX and MIN rows, last record first, and plots
 // its three curves and the alarm lines.
 void AffichageSession(void);
-// TotalminuteSession from the earlier of record r's MAX and MIN times.
+// TotalminuteSession from the earlier of record r's MAX and MIN times (two times more than 12
+// hours apart lie either side of midnight: the later hour is the earlier).
 void DetectionPremiereHeure(int r);
 
 // Lists the NombreMesure manual lines of an opened file, copying them into MeasMan.
