@@ -31,7 +31,8 @@ enum {
 };
 // A ".dat" file: lines up to "FIN", at most NB_LIGNES_FICHIER of them, each cut to
 // LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line. Only a line that is "FIN" and
-// nothing else ends the file (Save writes a row "FIN" with a zero byte after it).
+// nothing else ends the file, and a carriage return is dropped only just before the line feed
+// (Save writes a row "FIN", and a row that ends in a carriage return, with a zero byte after it).
 int lecture_fichier_texte(const char *path);
 // A ".fmd" file: a 33-byte header whose bytes 29-32 give the record count, then 7-byte records.
 // A count above NB_POINTS_MAX, or fewer records than the count, refuses the file.
