@@ -5,6 +5,7 @@
 
 #include "core/zephirak.h"
 #include "files/files.h"
+#include "utility.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ void Decompression(const unsigned char *record, int index) {
 }
 
 int lecture_fichier_compresse(const char *path) {
-    FILE *f = std::fopen(path, "rb");
+    // A FIFO or a device chosen by name is refused, not waited on.
+    FILE *f = OpenRegularStream(path, "rb", -1);
     if (!f) return LECTURE_IMPOSSIBLE;
 
     unsigned char entete[TAILLE_ENTETE];

@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "formatio.h"
 #include "userint.h"
+#include "utility.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void commande_enregistrer(void) {
 }
 
 int lecture_fichier_texte(const char *path) {
-    FILE *f = std::fopen(path, "rb");
+    // A FIFO or a device chosen by name is refused, not waited on.
+    FILE *f = OpenRegularStream(path, "rb", -1);
     if (!f) return LECTURE_IMPOSSIBLE;
 
     // One line past the store is read: "FIN" there ends a full file, anything else makes it too
