@@ -123,6 +123,9 @@ int lecture_fichier_texte(const char *path) {
         NombreMesure += 1;
         if (c == EOF) break;
     }
+    // A read that failed is a file that cannot be read, not one that ends there.
+    const bool erreur = std::ferror(f) != 0;
     std::fclose(f);
+    if (erreur) return LECTURE_IMPOSSIBLE;
     return fin ? LECTURE_COMPLETE : trop ? LECTURE_TROP_LONGUE : LECTURE_SANS_FIN;
 }
