@@ -59,8 +59,14 @@ int Delay(double seconds) {
 }
 
 int OpenRegularFile(const char *path, int writable, long long maxSize) {
-    // Without O_NONBLOCK the open itself would wait for a FIFO's writer. A regular file takes no
-    // notice of it.
+    // A device is not even opened (opening some of them does something). Without O_NONBLOCK the
+    // open would wait for a FIFO's writer; a regular file takes no notice of it. What the path
+    // names is checked again once open, in case it changed in between.
+    struct stat avant {};
+    if (stat(path, &avant) == 0 && !S_ISREG(avant.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
     int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
