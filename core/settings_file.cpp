@@ -29,6 +29,9 @@ int rep[5];
 namespace {
 
 const int LIGNE_MAX = 300;  // a line buffer; the rest of a longer line is skipped
+// Far more than 24 lines of the longest paths: anything larger is no settings file, and a FIFO
+// or a device is none either (it could hold the start-up for ever).
+const long long TAILLE_MAX = 1 << 20;
 const char FIN_REGLAGES[] = "***";
 
 const int couleurs_defaut[NB_COULEURS] = {
@@ -151,7 +154,7 @@ void charge_config(void) {
 
     int enregistrer = 0;
     int lus = 0;  // values read from lines 14 to 19
-    FILE *f = std::fopen(rep_ini, "rb");
+    FILE *f = OpenRegularStream(rep_ini, "rb", TAILLE_MAX);
     if (f) {
         lire_entier(f, &enregistrer);
         lire_entier(f, &Mesure.port_com);
@@ -223,7 +226,7 @@ int sortir(int panel, int control, int event, void *callbackData, int eventData1
             if (!terminer(e)) Popup_erreur(ERR_ECRITURE_FICHIER);
         }
     } else {
-        FILE *f = std::fopen(rep_ini, "r+b");
+        FILE *f = OpenRegularStream(rep_ini, "r+b", TAILLE_MAX);
         if (!f) {
             Popup_erreur(ERR_INI_ABSENT);
         } else {

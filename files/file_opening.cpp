@@ -54,6 +54,17 @@ void affichage_par_type(void) {
     }
 }
 
+// Why a file that was read is not opened, as the error to show; 0 when it opens. A file opens
+// when the display listed at least one row: every file of data does (a real-time or manual line
+// is a row, a data-log record three), so a file that lists none holds no data.
+int refus(int lecture, int lignes) {
+    if (lecture == LECTURE_IMPOSSIBLE) return ERR_OUVERTURE_FICHIER;
+    // More rows than a file of this program holds: said, rather than shown in part.
+    if (lecture == LECTURE_TROP_LONGUE) return ERR_NOMBRE_POINTS;
+    if (lecture != LECTURE_COMPLETE || lignes == 0) return ERR_FORMAT_FICHIER;
+    return 0;
+}
+
 }  // namespace
 
 void ouverture_fichier(char *path) {
@@ -70,7 +81,8 @@ void ouverture_fichier(char *path) {
     NombreMesure = 0;
 
     const int lecture = contient(path, ".fmd") ? lecture_fichier_compresse(path) : lecture_fichier_texte(path);
-    if (lecture == LECTURE_COMPLETE && NombreMesure > 0) affichage_par_type();
+    const bool affiche = lecture == LECTURE_COMPLETE && NombreMesure > 0;
+    if (affiche) affichage_par_type();
 
     SetMenuBarAttribute(menu, MENU_AFFICHAGE_SESSIONMOINS, ATTR_DIMMED, 1);
     SetMenuBarAttribute(menu, MENU_AFFICHAGE_SESSIONPLUS, ATTR_DIMMED, 1);
@@ -78,6 +90,16 @@ void ouverture_fichier(char *path) {
     int lignes = 0;
     GetNumListItems(Fen_graph[Data], PANEL_DATA_LISTE, &lignes);
     inc = lignes;
+
+    // A file that does not open is said so, and is not taken for one that did: the title stays
+    // the plain one and the recent-file list keeps its files. What its display began to show
+    // goes again, as after File > New.
+    if (const int code = refus(lecture, lignes)) {
+        if (affiche) Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, 0);
+        SetWaitCursor(0);
+        Popup_erreur(code);
+        return;
+    }
 
     memo_fichier(path);
 
@@ -92,7 +114,4 @@ void ouverture_fichier(char *path) {
     SetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, titre);
 
     SetWaitCursor(0);
-    if (lecture == LECTURE_REFUSEE) Popup_erreur(ERR_FORMAT_FICHIER);
-    // More rows than a file of this program holds: said, rather than shown in part.
-    if (lecture == LECTURE_TROP_LONGUE) Popup_erreur(ERR_NOMBRE_POINTS);
 }

@@ -10,7 +10,9 @@ int Print(int panel, int control, int event, void *callbackData, int eventData1,
 
 // Opens a ".dat" or ".fmd" measurement file and shows it by its kind; begins with its own New.
 // The path is the file system's bytes and keeps its letter case; the title shows the file's
-// name as text, in upper case.
+// name as text, in upper case. A file that does not open (missing: error 18; unreadable: 23;
+// more lines than the store: 33; no end, no data or not a measurement file: 7) leaves the
+// windows as New left them, the plain title and the recent-file list as they were.
 void ouverture_fichier(char *path);
 
 // The File-menu commands that the callback hands on: Save (item 5, only with rows in the Data
@@ -23,7 +25,7 @@ void commande_stop(void);
 // Readers of the measurement files, called by ouverture_fichier. They fill MeasAuto from 0 and
 // leave the count in NombreMesure.
 enum {
-    LECTURE_IMPOSSIBLE = -1,  // the file could not be opened: nothing read
+    LECTURE_IMPOSSIBLE = -1,  // the file could not be opened (or is no regular file) or a read failed
     LECTURE_SANS_FIN = 0,     // read, but the end was not found: nothing is to be shown
     LECTURE_COMPLETE = 1,     // read to its end ("FIN" of a text file, every packed record)
     LECTURE_REFUSEE = 2,      // a packed file whose header does not match its records
@@ -31,7 +33,8 @@ enum {
 };
 // A ".dat" file: lines up to "FIN", at most NB_LIGNES_FICHIER of them, each cut to
 // LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line. Only a line that is "FIN" and
-// nothing else ends the file (Save writes a row "FIN" with a zero byte after it).
+// nothing else ends the file, and a carriage return is dropped only just before the line feed
+// (Save writes a row "FIN", and a row that ends in a carriage return, with a zero byte after it).
 int lecture_fichier_texte(const char *path);
 // A ".fmd" file: a 33-byte header whose bytes 29-32 give the record count, then 7-byte records.
 // A count above NB_POINTS_MAX, or fewer records than the count, refuses the file.

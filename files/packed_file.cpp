@@ -5,6 +5,7 @@
 
 #include "core/zephirak.h"
 #include "files/files.h"
+#include "utility.h"
 
 namespace {
 
@@ -64,14 +65,19 @@ void Decompression(const unsigned char *record, int index) {
 }
 
 int lecture_fichier_compresse(const char *path) {
-    FILE *f = std::fopen(path, "rb");
+    // A FIFO or a device chosen by name is refused, not waited on.
+    FILE *f = OpenRegularStream(path, "rb", -1);
     if (!f) return LECTURE_IMPOSSIBLE;
 
-    unsigned char entete[TAILLE_ENTETE];
-    if (std::fread(entete, 1, sizeof entete, f) != sizeof entete) {
+    // A read that failed is a file that cannot be read; one that ends early is no file of ours.
+    auto fin_courte = [f]() {
+        const bool erreur = std::ferror(f) != 0;
         std::fclose(f);
-        return LECTURE_REFUSEE;
-    }
+        NombreMesure = 0;
+        return erreur ? LECTURE_IMPOSSIBLE : LECTURE_REFUSEE;
+    };
+    unsigned char entete[TAILLE_ENTETE];
+    if (std::fread(entete, 1, sizeof entete, f) != sizeof entete) return fin_courte();
     const unsigned long nombre = entete[29] + 256ul * entete[30] + 65536ul * entete[31] + 16777216ul * entete[32];
     // The store holds NB_POINTS_MAX lines: a larger count is no file of ours.
     if (nombre > NB_POINTS_MAX) {
@@ -83,11 +89,7 @@ int lecture_fichier_compresse(const char *path) {
     for (int i = 0; i < n; i++) {
         unsigned char record[TAILLE_ENREGISTREMENT];
         // A file shorter than its count says is refused rather than shown in part.
-        if (std::fread(record, 1, sizeof record, f) != sizeof record) {
-            std::fclose(f);
-            NombreMesure = 0;
-            return LECTURE_REFUSEE;
-        }
+        if (std::fread(record, 1, sizeof record, f) != sizeof record) return fin_courte();
         Decompression(record, i);
     }
     NombreMesure = n;

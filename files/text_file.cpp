@@ -10,17 +10,22 @@
 #include "files/files.h"
 #include "formatio.h"
 #include "userint.h"
+#include "utility.h"
 
 namespace {
 
 // Wide enough for any row the list writers make (prefix, a 59-byte line, slack).
 constexpr int TAILLE_LIBELLE = 512;
 
-// A row whose text is the end line goes out with a zero byte after it: the reader ends only at a
-// line that is "FIN" and nothing else, and the row comes back as it was (the zero ends its text).
+// A row the reader would not give back as it stands goes out with a zero byte after its text: a
+// row "FIN" would end the file, and the carriage return that ends a row would be taken for a
+// Windows line end. The reader ends only at a line that is "FIN" and nothing else, drops a
+// carriage return only just before the line feed, and keeps the zero, which ends the text.
 void ecrire_ligne(FILE *f, const char *ligne) {
-    if (std::strcmp(ligne, "FIN") == 0) std::fwrite("FIN\0\n", 1, 5, f);
-    else std::fprintf(f, "%s\n", ligne);
+    const size_t n = std::strlen(ligne);
+    std::fwrite(ligne, 1, n, f);
+    if (std::strcmp(ligne, "FIN") == 0 || (n > 0 && ligne[n - 1] == '\r')) std::fputc('\0', f);
+    std::fputc('\n', f);
 }
 
 // The lines go into a file beside the target, which replaces the target only once it is
@@ -83,7 +88,8 @@ void commande_enregistrer(void) {
 }
 
 int lecture_fichier_texte(const char *path) {
-    FILE *f = std::fopen(path, "rb");
+    // A FIFO or a device chosen by name is refused, not waited on.
+    FILE *f = OpenRegularStream(path, "rb", -1);
     if (!f) return LECTURE_IMPOSSIBLE;
 
     // One line past the store is read: "FIN" there ends a full file, anything else makes it too
@@ -117,6 +123,9 @@ int lecture_fichier_texte(const char *path) {
         NombreMesure += 1;
         if (c == EOF) break;
     }
+    // A read that failed is a file that cannot be read, not one that ends there.
+    const bool erreur = std::ferror(f) != 0;
     std::fclose(f);
+    if (erreur) return LECTURE_IMPOSSIBLE;
     return fin ? LECTURE_COMPLETE : trop ? LECTURE_TROP_LONGUE : LECTURE_SANS_FIN;
 }

@@ -25,6 +25,14 @@ int GetDir(char *directory);
 int CVI_GetSystemTime(int *hours, int *minutes, int *seconds);
 void CVI_Beep(void);
 
+// Opens a file by name to read only when it is a regular file of at most maxSize bytes (any size
+// when maxSize is negative): a FIFO, a device or a folder is refused at once, never waited on or
+// read without end. writable 1 opens it to read and write. The descriptor, or -1 with errno set
+// (EINVAL for what is no regular file, EFBIG for a file past maxSize).
+int OpenRegularFile(const char *path, int writable, long long maxSize);
+// The same as a stream: "rb", or "r+b" to read and write.
+FILE *OpenRegularStream(const char *path, const char *mode, long long maxSize);
+
 // A path as CP1252 text to show (the title, a menu, a text field); what CP1252 cannot show
 // becomes '?', and a name that is no UTF-8 is shown byte for byte. 0, or -1 when the text was
 // cut to size bytes.

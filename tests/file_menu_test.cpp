@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"LowerDat", 1, "essai.dat", true, false, "ZEPHIRAK - ESSAI.DAT", 1, -1},
                       OpenCase{"UpperDat", 1, "ESSAI.DAT", true, false, "ZEPHIRAK - ESSAI.DAT", 1, -1},
                       // Text in a packed file's place is refused by the packed reader.
-                      OpenCase{"Packed", 1, "essai.Fmd", true, false, "ZEPHIRAK - ESSAI.FMD", 0, ERR_FORMAT_FICHIER},
+                      OpenCase{"Packed", 1, "essai.Fmd", true, false, "ZEPHIRAK", 0, ERR_FORMAT_FICHIER},
                       OpenCase{"Text", 1, "essai.txt", false, true, "", 0, -1},
                       OpenCase{"FolderNamedDat", 1, "mesures.dat/essai.txt", true, false, "ZEPHIRAK - ESSAI.TXT", 1, -1},
                       OpenCase{"Cancelled", 0, "essai.dat", false, false, "", 0, -1},

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/error_codes.h"
@@ -188,33 +189,60 @@ TEST_F(FileOpening, MissingFileShowsError18AndLeavesTitleAndList) {
 struct BadCase {
     const char *name;
     std::string bytes;
-    int lines;  // NombreMesure afterwards
-    std::vector<int> errors = {};
+    int error;
+    int lines;  // NombreMesure afterwards: the lines read stay in the store
 };
 
 void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
 
 class OpeningBad : public FileOpening, public ::testing::WithParamInterface<BadCase> {};
 
-// Nothing is shown, but the file enters the recent list and names the window.
-TEST_P(OpeningBad, ShowsNothingButNamesTheFile) {
+// A file that does not open says why, shows nothing and is not taken for one that opened: the
+// title stays the plain one and the recent-file list keeps the file opened before.
+TEST_P(OpeningBad, SaysWhyAndLeavesTitleAndRecentList) {
+    open("first.dat", join(readings(2)));
+    ASSERT_EQ(title(), "ZEPHIRAK - FIRST.DAT");
+    zplat_test::clearPopups();
     open("bad.dat", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), GetParam().errors);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{GetParam().error});
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);
+    EXPECT_TRUE(graph()->plots().empty());
     EXPECT_EQ(NombreMesure, GetParam().lines);
-    EXPECT_EQ(title(), "ZEPHIRAK - BAD.DAT");
-    EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/bad.dat");
+    EXPECT_EQ(title(), "ZEPHIRAK");
+    EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/first.dat");
+    EXPECT_EQ(nom[1][0], '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OpeningBad,
-                         ::testing::Values(BadCase{"Empty", "", 0}, BadCase{"OnlyFin", "FIN\n", 0},
-                                           BadCase{"NoFin", join(readings(3), ""), 3},
-                                           // More lines than a run of 4000 intervals has rows: said.
-                                           BadCase{"Lines4002ThenFin", join(readings(4002)), 4001, {ERR_NOMBRE_POINTS}},
-                                           BadCase{"Lines5000", join(readings(5000), ""), 4001, {ERR_NOMBRE_POINTS}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpeningBad,
+    ::testing::Values(BadCase{"Empty", "", ERR_FORMAT_FICHIER, 0}, BadCase{"OnlyFin", "FIN\n", ERR_FORMAT_FICHIER, 0},
+                      BadCase{"NoFin", join(readings(3), ""), ERR_FORMAT_FICHIER, 3},
+                      BadCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01", 20), ERR_FORMAT_FICHIER, 3},
+                      // The first line tells a data log, but no record is whole: nothing to list.
+                      BadCase{"DataLogWithoutARecord", join({"   00:15           AVG    1.00 V/m"}), ERR_FORMAT_FICHIER,
+                              1},
+                      // More lines than a run of 4000 intervals has rows: said as such.
+                      BadCase{"Lines4002ThenFin", join(readings(4002)), ERR_NOMBRE_POINTS, 4001},
+                      BadCase{"Lines5000", join(readings(5000), ""), ERR_NOMBRE_POINTS, 4001}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A file whose reading fails (the memory of a process reads as an error from its first byte) is a
+// file that cannot be read, whichever reader takes it.
+TEST_F(FileOpening, AFileThatCannotBeReadSaysSo) {
+    open("first.dat", join(readings(2)));
+    ASSERT_EQ(symlink("/proc/self/mem", (home + "/mem.fmd").c_str()), 0);
+    for (const std::string &path : {std::string("/proc/self/mem"), home + "/mem.fmd"}) {
+        SCOPED_TRACE(path);
+        zplat_test::clearPopups();
+        openPath(path);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OUVERTURE_FICHIER});
+        EXPECT_EQ(title(), "ZEPHIRAK");
+        EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/first.dat");
+        EXPECT_EQ(probe::dataRows(), 0);
+    }
+}
 
 TEST_F(FileOpening, FullFileOf3999LinesOpensInTensOfMilliseconds) {
     for (int kind = 0; kind < 2; ++kind) {

@@ -139,36 +139,37 @@ TEST_F(PackedFile, FolderNamedFmdIsReadAsPacked) {
 struct BadCase {
     const char *name;
     std::string bytes;
-    std::vector<int> errors;
 };
 
 void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
 
 class PackedBad : public PackedFile, public ::testing::WithParamInterface<BadCase> {};
 
-// Nothing is shown, but the file still enters the recent list and the title.
-TEST_P(PackedBad, ShowsNothingAndStillNamesTheFile) {
+// A packed file that is none, or holds no record, is said to be no measurement file: nothing is
+// shown, and neither the title nor the recent-file list take it.
+TEST_P(PackedBad, IsRefusedWithError7) {
+    open("good.fmd", packed(1, {rec(0x40, 8, 0, 0x12)}));
+    ASSERT_EQ(title(), "ZEPHIRAK - GOOD.FMD");
+    zplat_test::clearPopups();
     open("bad.fmd", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), GetParam().errors);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FORMAT_FICHIER});
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);
     EXPECT_EQ(NombreMesure, 0);
-    EXPECT_EQ(title(), "ZEPHIRAK - BAD.FMD");
-    EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/bad.fmd");
+    EXPECT_EQ(title(), "ZEPHIRAK");
+    EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/good.fmd");
+    EXPECT_EQ(nom[1][0], '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PackedBad,
-    ::testing::Values(BadCase{"NoRecords", packed(0, {}), {}},
-                      BadCase{"Empty", "", {ERR_FORMAT_FICHIER}},
-                      BadCase{"ShortHeader", std::string(32, '\0'), {ERR_FORMAT_FICHIER}},
-                      BadCase{"Count4001", packed(4001, std::vector<Record>(4001, rec(0x40, 1, 1, 0x11))),
-                              {ERR_FORMAT_FICHIER}},
-                      BadCase{"CountTopBitSet", packed(0x80000002u, {rec(0x40, 1, 1, 0x11)}), {ERR_FORMAT_FICHIER}},
-                      BadCase{"FewerRecordsThanCount", packed(5, {rec(0x40, 1, 1, 0x11), rec(0x40, 1, 2, 0x11)}),
-                              {ERR_FORMAT_FICHIER}},
-                      BadCase{"HalfARecord", packed(1, {Record{0x40, 1, 2}}), {ERR_FORMAT_FICHIER}}),
+    ::testing::Values(BadCase{"NoRecords", packed(0, {})}, BadCase{"Empty", ""},
+                      BadCase{"ShortHeader", std::string(32, '\0')},
+                      BadCase{"Count4001", packed(4001, std::vector<Record>(4001, rec(0x40, 1, 1, 0x11)))},
+                      BadCase{"CountTopBitSet", packed(0x80000002u, {rec(0x40, 1, 1, 0x11)})},
+                      BadCase{"FewerRecordsThanCount", packed(5, {rec(0x40, 1, 1, 0x11), rec(0x40, 1, 2, 0x11)})},
+                      BadCase{"HalfARecord", packed(1, {Record{0x40, 1, 2}})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PackedFile, FullStoreOf4000RecordsIsShown) {

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/core.h"
@@ -244,6 +246,57 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"empty_line_in_placement", Settings().set(15, "").text()},
                       BadFile{"one_overlong_line", std::string(100000, '7')}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Something at the settings path that is no settings file, made by the test in the folder.
+struct OddFile {
+    const char *name;
+    void (*make)(const std::string &ini);
+};
+void PrintTo(const OddFile &f, std::ostream *os) { *os << f.name; }
+
+class OddSettings : public SettingsTest, public ::testing::WithParamInterface<OddFile> {};
+
+// A FIFO or a device would hold the start-up for ever, and a file past any settings file's size
+// is none: each is a settings file that cannot be read. It is replaced by the defaults, and
+// what the link named is left alone.
+TEST_P(OddSettings, IsAFileThatCannotBeReadAndTheStartGoesOn) {
+    useHome((std::string("ini-odd-") + GetParam().name).c_str());
+    GetParam().make(ini);
+    {
+        testenv::HangGuard guard;
+        start(nullptr);
+    }
+    expectDefaultsAndError0();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(ini)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddSettings,
+    ::testing::Values(OddFile{"fifo", [](const std::string &ini) { ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0); }},
+                      OddFile{"link_to_dev_zero",
+                              [](const std::string &ini) { ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0); }},
+                      OddFile{"good_lines_in_a_huge_file",
+                              [](const std::string &ini) {
+                                  testenv::writeFile(ini, Settings().text() + std::string(2 << 20, '\n'));
+                              }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// At exit without the mark the file is opened again: a FIFO there is one that cannot be opened.
+TEST_F(SettingsTest, ExitWithoutTheMarkAndAFifoShowsError0ThenAsks) {
+    useHome("exit-fifo");
+    std::string content = Settings().set(14, "1").text();
+    start(&content);
+    std::remove(ini.c_str());
+    ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+    {
+        testenv::HangGuard guard;
+        quit(2);
+    }
+    const auto &shown = zplat_test::popups();
+    ASSERT_EQ(shown.size(), 2u);
+    expectErrorBox(shown[0], ERR_INI_ABSENT, "File ZEPHIRAK.INI not found");
+    EXPECT_EQ(shown[1].kind, "generic");
+}
 
 // Values that are read but odd are taken as they are, and nothing is cut or shifted.
 TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {

@@ -188,6 +188,44 @@ TEST_F(TextFile, RowReadingFinComesBackAsARow) {
     }
 }
 
+// Whatever a row ends with, its text comes back from the file Save writes: a carriage return
+// at its end is no Windows line end, and a row "FIN" followed by one does not end the file.
+TEST_F(TextFile, RowsEndingInACarriageReturnComeBackWhole) {
+    const std::string meas = recordLine(9, 5, 1.5, Unit::VoltPerMetre, Kind::Meas, Filter::None);
+    const std::vector<std::string> odd = {"FIN\r", "FIN", "x\r\r", "\r", "", "a\rb", "FIN\r\r"};
+    struct Case {
+        int kind;
+        std::vector<std::string> texts;
+    };
+    std::vector<Case> cases = {{DONNEES_MAN, {meas + "\r"}}, {DONNEES_SURV, {realtimeLine(0) + "\r"}}};
+    for (Case &c : cases) {
+        c.texts.insert(c.texts.end(), odd.begin(), odd.end());
+        c.texts.push_back(c.kind == DONNEES_MAN ? meas : realtimeLine(2));
+    }
+    cases.push_back({DONNEES_PGM,
+                     {recordLine(0, 15, 2, Unit::VoltPerMetre, Kind::Avg, Filter::None) + "\r",
+                      recordLine(10, 2, 2.5, Unit::VoltPerMetre, Kind::Max, Filter::None),
+                      recordLine(10, 2, 2.25, Unit::VoltPerMetre, Kind::Min, Filter::None) + "\r"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, 0);
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            const std::string row = (i % 3 == 0 || c.kind != DONNEES_PGM ? "N\xB0  1 " : "      ") + c.texts[i];
+            InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, row.c_str(), row.c_str());
+        }
+        inc = int(c.texts.size());
+        TypeDonnees = c.kind;
+
+        saveAs(home + "/cr.dat");
+        open(home + "/cr.dat");
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(TypeDonnees, c.kind);
+        std::vector<std::string> texts;
+        for (const std::string &row : allRows()) texts.push_back(row.substr(6));
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 // More manual lines than the meter keeps (1920): every row shows its own value and comes back.
 TEST_F(TextFile, LongManualFileShowsEveryValueAndRoundTrips) {
     std::string file;
@@ -329,6 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FinMustBeTheWholeLine", "fin\nFIN \n FIN\nFIN\n", LECTURE_COMPLETE, 3, "fin", " FIN"},
         // What Save writes for a row "FIN": data, whose text is "FIN".
         ReadCase{"FinAndAZeroByteIsData", std::string("a\nFIN\0\nFIN\n", 11), LECTURE_COMPLETE, 2, "a", "FIN"},
+        // What Save writes for rows that end in a carriage return: the return is kept.
+        ReadCase{"CarriageReturnAndAZeroByte", std::string("a\r\0\nFIN\r\0\nFIN\n", 15), LECTURE_COMPLETE, 2,
+                 "a\r", "FIN\r"},
+        ReadCase{"LineOf59EndingInACarriageReturnAndAZeroByte", std::string(58, 'z') + std::string("\r\0\nFIN\n", 8),
+                 LECTURE_COMPLETE, 1, std::string(58, 'z') + "\r", std::string(58, 'z') + "\r"},
         ReadCase{"OverlongLineIsCut", std::string(200, 'x') + "\r\nb\nFIN\n", LECTURE_COMPLETE, 2,
                  std::string(59, 'x'), "b"},
         ReadCase{"LineOf59AndCarriageReturn", std::string(59, 'y') + "\r\nFIN\n", LECTURE_COMPLETE, 1,

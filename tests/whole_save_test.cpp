@@ -22,6 +22,7 @@
 #include "core/core.h"
 #include "core/error_codes.h"
 #include "core/zephirak.h"
+#include "export/export.h"
 #include "files/files.h"
 #include "graph/graph.h"
 #include "support/app_probe.h"
@@ -165,13 +166,127 @@ TEST(SettingsSave, ExitWritesThroughALinkAndRemovesAStaleTemporary) {
     EXPECT_FALSE(testenv::exists(real + ".tmp~"));
 }
 
-// ---- a read-only program folder ---------------------------------------------------------------
+// ---- a limit on the size of a file ------------------------------------------------------------
 
-const char CHILD[] = "ZEPHIRAK_READ_ONLY_CHECK";
+const char LIMITED[] = "ZEPHIRAK_SIZE_LIMIT_CHECK";
 
+// Settings of 24 lines with the save-on-exit mark given.
 std::string settings(const std::string &home, int mark) {
     return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
 }
+
+// The names in a folder that end as a save's temporary file does.
+std::vector<std::string> temporaries(const std::string &dir) {
+    std::vector<std::string> found;
+    for (const auto &e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0) found.push_back(name);
+    }
+    return found;
+}
+
+// What runs in the child, with the system's own dispositions: a write into a pipe nobody reads,
+// then Save, the export and the settings at Exit, each past the limit.
+void checkSizeLimit(const std::string &home) {
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    ASSERT_EQ(probe::runProgram(), 0);
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+    // From the start on, a write into a pipe that nobody reads fails and ends nothing.
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    close(tube[0]);
+    const ssize_t written = write(tube[1], "x", 1);
+    const int pipeError = errno;
+    close(tube[1]);
+    char rows[MAX_PATHNAME_LEN];
+    std::snprintf(rows, sizeof rows, "%s/rows.dat", home.c_str());
+    ouverture_fichier(rows);
+    ASSERT_EQ(inc, 200);
+    const std::string work = home + "/work";
+    Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+    SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_TRAVAIL, work.c_str());
+    lancer_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_LANCER, EVENT_COMMIT, nullptr, 0, 0);
+    ASSERT_EQ(flag_excel, 1);
+    const std::string ini = home + "/zephirak.ini";
+    const std::string oldIni = testenv::readFile(ini), oldDat = testenv::readFile(home + "/old.dat"),
+                      oldBook = testenv::readFile(work + "/Zep01.xls");
+
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const rlimit small{64, was.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, home + "/old.dat");
+    zplat_test::queueButton(1);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+    const std::vector<int> save = probe::errorBoxes();
+
+    zplat_test::clearPopups();
+    zplat_test::queueButton(1);  // overwrite Zep01.xls
+    exporter_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    const std::vector<int> exported = probe::errorBoxes();
+
+    zplat_test::clearPopups();
+    zplat_test::queueButton(2);  // and stay
+    sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    const std::vector<int> exited = probe::errorBoxes();
+
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    EXPECT_EQ(save, std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_EQ(exported, std::vector<int>{ERR_ECRITURE_EXCEL});
+    EXPECT_EQ(exited, std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_TRUE(testenv::readFile(home + "/old.dat") == oldDat);
+    EXPECT_TRUE(testenv::readFile(work + "/Zep01.xls") == oldBook);
+    EXPECT_TRUE(testenv::readFile(ini) == oldIni);
+    EXPECT_EQ(temporaries(home), std::vector<std::string>{});
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(pipeError, EPIPE);
+}
+
+// The program runs in a child process under a file-size limit of 64 bytes: it must come through
+// every write, report each, and leave each file as it was.
+TEST(SizeLimit, WritesPastTheLimitAreReportedAndKillNothing) {
+    if (const char *home = std::getenv(LIMITED) ? std::getenv("ZEPHIRAK_HOME") : nullptr) {
+        checkSizeLimit(home);
+        return;
+    }
+    const std::string home = probe::prepareHome("size_limit");
+    testenv::writeFile(home + "/zephirak.ini", settings(home, 1));
+    std::string rows;
+    for (int i = 0; i < 200; ++i) rows += " 10:00:" + std::to_string(10 + i % 50) + "    1.5            V/m\n";
+    testenv::writeFile(home + "/rows.dat", rows + "FIN\n");
+    testenv::writeFile(home + "/old.dat", "old\nFIN\n");
+    fs::create_directories(home + "/work");
+    testenv::writeFile(home + "/work/Zep01.xls", "an old workbook");
+
+    const std::string log = home + "/../size_limit.log";
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=SizeLimit.*";
+    char *argv[] = {program.data(), filter.data(), nullptr};
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        setenv(LIMITED, "1", 1);
+        execv(program.c_str(), argv);
+        _exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
+    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+}
+
+// ---- a read-only program folder ---------------------------------------------------------------
+
+const char CHILD[] = "ZEPHIRAK_READ_ONLY_CHECK";
 
 // Lines 1, 4 and 21 of a settings file, of 24 lines.
 std::vector<std::string> lines(const std::string &ini) {

@@ -18,10 +18,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include "../inet.h"
 #include "../ui/cp1252.h"
+#include "../utility.h"
 
 namespace zhelp {
+
+namespace {
+// A help file is tens of kilobytes; this is no help file.
+const long long TailleAideMax = 64ll << 20;
+}  // namespace
 
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     resize(860, 600);
@@ -64,8 +72,11 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 }
 
 bool HelpWindow::load(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // Only a regular file of a help file's size: a FIFO or a device would hold the program.
+    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), 0, TailleAideMax);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !file.isOpen()) ::close(fd);
         path_ = path;
         bytes_.clear();
         loaded_ = false;

@@ -8,10 +8,13 @@
 // by description never lands on a neighbour.
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
@@ -21,12 +24,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "../toolbar.h"
 #include "../ui/cp1252.h"
 #include "../ui/ui_internal.h"
 #include "../userint.h"
+#include "../utility.h"
 #include "toolbar_testing.h"
 
 namespace {
@@ -115,7 +120,15 @@ QPixmap loadPicture(const char *imageFile) {
     if (!imageFile || !*imageFile) return QPixmap();
     QString name = fromPath(imageFile);
     QString path = QDir::isAbsolutePath(name) ? name : projectDir() + "/" + name;
-    QImage image(path);
+    // A picture that is a FIFO or a device cannot be loaded: it is not waited on.
+    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), 0, -1);
+    if (fd < 0) return QPixmap();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QPixmap();
+    }
+    QImage image = QImageReader(&file, QFileInfo(path).suffix().toLatin1()).read();
     if (image.isNull()) return QPixmap();
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <map>
 #include <memory>
 
@@ -219,7 +220,30 @@ void pushPopup(int handle) {
 
 using namespace zui;
 
+namespace {
+
+void ne_rien_faire(int) {}
+
+// A write past the file-size limit (SIGXFSZ) or into a pipe that nobody reads (SIGPIPE) would
+// end the program by default; with a handler that does nothing, the write fails with EFBIG or
+// EPIPE and is reported as any failed write. A handler, not SIG_IGN: a program started from
+// here gets the default back at exec. A disposition someone else chose is left alone.
+void writesFailRatherThanKill() {
+    for (int signal_ecriture : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction actuelle {};
+        if (sigaction(signal_ecriture, nullptr, &actuelle) != 0 || actuelle.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = ne_rien_faire;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal_ecriture, &action, nullptr);
+    }
+}
+
+}  // namespace
+
 int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count) {
+    writesFailRatherThanKill();
     Runtime &r = rt();
     if (!r.app && !QApplication::instance()) {
         static int s_argc = 1;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,8 +58,45 @@ int Delay(double seconds) {
     return 0;
 }
 
+int OpenRegularFile(const char *path, int writable, long long maxSize) {
+    // A device is not even opened (opening some of them does something). Without O_NONBLOCK the
+    // open would wait for a FIFO's writer; a regular file takes no notice of it. What the path
+    // names is checked again once open, in case it changed in between.
+    struct stat avant {};
+    if (stat(path, &avant) == 0 && !S_ISREG(avant.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd = open(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    int erreur = 0;
+    if (fstat(fd, &st) != 0) erreur = errno;
+    else if (!S_ISREG(st.st_mode)) erreur = EINVAL;
+    else if (maxSize >= 0 && st.st_size > maxSize) erreur = EFBIG;
+    if (erreur != 0) {
+        close(fd);
+        errno = erreur;
+        return -1;
+    }
+    return fd;
+}
+
+FILE *OpenRegularStream(const char *path, const char *mode, long long maxSize) {
+    const bool writable = mode && std::strchr(mode, '+');
+    int fd = OpenRegularFile(path, writable, maxSize);
+    if (fd < 0) return nullptr;
+    FILE *f = fdopen(fd, writable ? "r+b" : "rb");
+    if (!f) {
+        int erreur = errno;
+        close(fd);
+        errno = erreur;
+    }
+    return f;
+}
+
 int CVI_CopyFile(const char *source, const char *target) {
-    FILE *in = std::fopen(source, "rb");
+    FILE *in = OpenRegularStream(source, "rb", -1);
     if (!in) return -1;
     ReplaceFile r;
     FILE *out = BeginReplaceFile(target, &r);

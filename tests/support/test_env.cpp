@@ -92,6 +92,9 @@ int runProgram() {
     return zephirak_main(1, argv);
 }
 
+HangGuard::HangGuard() { alarm(60); }
+HangGuard::~HangGuard() { alarm(0); }
+
 }  // namespace testenv
 
 // In a sanitizer build every report fails the test or fuzz input that made it, and what system

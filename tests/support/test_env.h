@@ -19,4 +19,10 @@ void initLayer();
 // Starts the program in the directory ZEPHIRAK_HOME names, up to its event loop (which returns
 // at once), with the pop-up responder on and Delay off. Returns zephirak_main's result.
 int runProgram();
+// While it lives, a hang ends the test program with a failure (SIGALRM after a minute) rather
+// than holding the whole run until its time-out.
+struct HangGuard {
+    HangGuard();
+    ~HangGuard();
+};
 }  // namespace testenv
