@@ -18,6 +18,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -178,7 +179,8 @@ TEST_F(FileOpening, MissingFileShowsError18AndLeavesTitleAndList) {
     open("first.dat", join(readings(2)));
     const std::string head = nom[0];
     openPath(home + "/missing.dat");
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FICHIER_INTROUVABLE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FICHIER_INTROUVABLE}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FICHIER_INTROUVABLE}, [&] { openPath(home + "/missing.dat"); }));
     EXPECT_EQ(title(), "ZEPHIRAK");
     EXPECT_EQ(std::string(nom[0]), head);
     EXPECT_EQ(nom[1][0], '\0');
@@ -199,7 +201,8 @@ class OpeningBad : public FileOpening, public ::testing::WithParamInterface<BadC
 // Nothing is shown, but the file enters the recent list and names the window.
 TEST_P(OpeningBad, ShowsNothingButNamesTheFile) {
     open("bad.dat", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), GetParam().errors);
+    EXPECT_TRUE(probe::errorBoxesShown(GetParam().errors));
+    EXPECT_TRUE(probe::errorBoxesAgain(GetParam().errors, [&] { openPath(home + "/bad.dat"); }));
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);

@@ -25,6 +25,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -123,9 +124,8 @@ protected:
     bool portClosed(int port) { return FlushInQ(port) == RS232_ERR_PORT_NOT_OPEN; }
 
     void expectOnlyError(int code) {
-        const auto &shown = zplat_test::popups();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, "Error n\xB0 " + std::to_string(code));
+        EXPECT_EQ(zplat_test::popups().size(), 1u);
+        EXPECT_TRUE(probe::errorBoxesShown({code}));
     }
 };
 
@@ -438,6 +438,7 @@ TEST_F(MemoryImport, FailedOpenShowsErrorTwentyOnceAndTheDumpEndsAtOnce) {
     EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
     EXPECT_LT(secondsSince(t0), 0.2) << "no time-out on a port that is not open";
     expectOnlyError(ERR_TIME_OUT);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [] { Init_RS232(1); }));
     EXPECT_EQ(NombreMesure, 0);
     EXPECT_TRUE(labels().empty());
     EXPECT_EQ(Port_Serie_Ouvert, 0);
@@ -462,6 +463,13 @@ TEST_F(MemoryImport, RestartWhoseReopeningFailsEndsWithTheLinesSoFar) {
     EXPECT_EQ(labels().size(), 4u);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
     expectOnlyError(ERR_TIME_OUT);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] {
+        sim.addFault(Fault::silenceFrom('!', 4));
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_EQ(Init_RS232(1), 0);
+        setenv("ZEPHIRAK_COM1", NO_DEVICE, 1);
+        Recuperation_Data_Log(DONNEES_PGM);
+    }));
 }
 
 // ---- bad input -------------------------------------------------------------------------------

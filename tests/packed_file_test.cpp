@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "instrument/instrument.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -149,7 +150,8 @@ class PackedBad : public PackedFile, public ::testing::WithParamInterface<BadCas
 // Nothing is shown, but the file still enters the recent list and the title.
 TEST_P(PackedBad, ShowsNothingAndStillNamesTheFile) {
     open("bad.fmd", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), GetParam().errors);
+    EXPECT_TRUE(probe::errorBoxesShown(GetParam().errors));
+    EXPECT_TRUE(probe::errorBoxesAgain(GetParam().errors, [&] { open("bad.fmd", GetParam().bytes); }));
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);

@@ -25,6 +25,7 @@
 #include "files/files.h"
 #include "graph/graph.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -238,8 +239,13 @@ void checkReadOnlyFolder(const std::string &home) {
         zplat_test::queuePath(t.dialog, home + "/" + t.name);
         if (t.dialog == 1) zplat_test::queueButton(1);
         Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
-        EXPECT_EQ(probe::errorBoxes(), t.errors) << t.name;
+        EXPECT_TRUE(probe::errorBoxesShown(t.errors)) << t.name;
         EXPECT_EQ(testenv::readFile(home + "/" + t.name), t.after) << t.name;
+        EXPECT_TRUE(probe::errorBoxesAgain(t.errors, [&] {
+            zplat_test::queuePath(t.dialog, home + "/" + t.name);
+            if (t.dialog == 1) zplat_test::queueButton(1);
+            Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+        })) << t.name;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "core/constants.h"
+#include "core/core.h"
+#include "core/ids.h"
 #include "core/zephirak.h"
 #include "testing.h"
 
@@ -253,6 +255,11 @@ std::string shown(const std::string &text) {
     return "\"" + out + "\"";
 }
 
+// As Options > Language does it: the menus, the toolbar and the texts shown from then on.
+void chooseLanguage(int language) {
+    Gestion_options(menu, MENU_OPTIONS_FRANCAIS + language, nullptr, Fen_princ[PANEL_PRINC]);
+}
+
 }  // namespace
 
 std::string errorTitle(int code, int language) {
@@ -286,17 +293,14 @@ std::string errorMessage(int code, int language) { return std::string(kMessage[c
     return ::testing::AssertionFailure() << "error boxes in language " << langue << ":" << report;
 }
 
-::testing::AssertionResult errorBoxesShown(const std::vector<int> &codes, const std::function<void()> &again) {
-    ::testing::AssertionResult first = errorBoxesShown(codes);
-    if (!first) return first;
+::testing::AssertionResult errorBoxesAgain(const std::vector<int> &codes, const std::function<void()> &again) {
     const int saved = langue;
-    langue = langue == LANGUE_ALLEMAND ? LANGUE_ANGLAIS : LANGUE_ALLEMAND;
+    chooseLanguage(langue == LANGUE_ALLEMAND ? LANGUE_ANGLAIS : LANGUE_ALLEMAND);
     zplat_test::clearPopups();
     again();
-    ::testing::AssertionResult second = errorBoxesShown(codes);
-    langue = saved;
-    if (!second) return ::testing::AssertionFailure() << "provoked again: " << second.message();
-    return second;
+    ::testing::AssertionResult result = errorBoxesShown(codes);
+    chooseLanguage(saved);
+    return result;
 }
 
 }  // namespace probe

@@ -16,9 +16,10 @@ std::string errorMessage(int code, int language);
 // The message boxes shown since the pop-ups were last cleared are the error boxes of `codes`, in
 // order, each with the title and message of its code in the current language.
 ::testing::AssertionResult errorBoxesShown(const std::vector<int> &codes);
-// The same, and then `again`, which provokes the same failure once more, runs in a second language
-// (German, or English when the current one is German) and must show the same boxes in that
-// language. The pop-ups are cleared before `again` and the language is restored after it.
-::testing::AssertionResult errorBoxesShown(const std::vector<int> &codes, const std::function<void()> &again);
+// `again` provokes the same failure once more: it runs in a second language (German, or English
+// when the current one is German), chosen as Options > Language chooses it, and must show the
+// boxes of `codes` in that language. The pop-ups are cleared before it; the language is chosen
+// back after it.
+::testing::AssertionResult errorBoxesAgain(const std::vector<int> &codes, const std::function<void()> &again);
 
 }  // namespace probe
