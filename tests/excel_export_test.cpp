@@ -481,7 +481,7 @@ TEST_F(ExcelExport, LongManualFileExportsEveryRow) {
     }
 }
 
-TEST_F(ExcelExport, FourThousandRowsWithinTensOfMilliseconds) {
+TEST_F(ExcelExport, TimedFourThousandRowsWithinTensOfMilliseconds) {
     run();
     std::vector<std::string> rows;
     std::vector<double> values;

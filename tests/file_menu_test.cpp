@@ -284,7 +284,7 @@ TEST_F(FileMenu, DataLogImportFromAMeterUnpluggedMidDumpSaysSoAndTheNextImportWo
 
 // The main window's close box clicked while the dump is listed: the request waits, as a click
 // would, until the import is done; it must not quit and close the port under the running dump.
-TEST_F(FileMenu, CloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
+TEST_F(FileMenu, TimedCloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
     startMeter();
     sim.setMemory(demoMemory());
     zplat_test::setPopupStateProbe([] {

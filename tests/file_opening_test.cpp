@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpeningBad,
                                            BadCase{"Lines5000", join(readings(5000), ""), 4001, {ERR_NOMBRE_POINTS}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(FileOpening, FullFileOf3999LinesOpensInTensOfMilliseconds) {
+TEST_F(FileOpening, TimedFullFileOf3999LinesOpensInTensOfMilliseconds) {
     for (int kind = 0; kind < 2; ++kind) {
         std::vector<std::string> lines = readings(3999);
         if (kind == 1)

@@ -445,7 +445,7 @@ TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
 // At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
 // comes in after the read and must not be taken for the start of the next reply. The platform's
 // timer paces the run, as it does for the user.
-TEST_F(Realtime, RunPacedAt1200BaudReadsEveryReplyWhole) {
+TEST_F(Realtime, TimedRunPacedAt1200BaudReadsEveryReplyWhole) {
     sim.setByteRate(kRealByteRate);
     Mesure.intervalle_s = 1.0;
     NombrePointFin = 2;

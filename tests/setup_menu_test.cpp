@@ -283,11 +283,9 @@ protected:
         ASSERT_TRUE(probe::connectMeter(sim));
         Mesure.port_com = 1;
     }
-    double list() {
+    void list() {
         InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, "old row", "old row");
-        auto t0 = std::chrono::steady_clock::now();
         Gestion_parametre(menu, MENU_PARAMETRE_MEMPGM, 0, Fen_princ[PANEL_PRINC]);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     Simulator sim;
 };
@@ -316,13 +314,15 @@ TEST_F(ProgrammeMemory, ListsTheTwelveLinesWithoutTheLineFeedsBeforeThem) {
     EXPECT_EQ(Port_Serie_Ouvert, 1);
 }
 
-TEST_F(ProgrammeMemory, ElevenLinesGiveErrorTwentyAfterOneTimeOut) {
+TEST_F(ProgrammeMemory, TimedElevenLinesGiveErrorTwentyAfterOneTimeOut) {
     startMeter();
     std::vector<std::string> lines = demoProgramme();
     lines.pop_back();
     sim.setProgramme(lines);
 
-    double seconds = list();
+    const auto t0 = std::chrono::steady_clock::now();
+    list();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     EXPECT_EQ(probe::dataRows(), 11);
@@ -417,11 +417,13 @@ TEST_F(ProgrammeMemory, AnUnpluggedMeterGivesErrorTwentyAndTheNextListingOpensTh
     }
 }
 
-TEST_F(ProgrammeMemory, APortThatCannotOpenGivesTwelveEmptyRows) {
+TEST_F(ProgrammeMemory, TimedAPortThatCannotOpenGivesTwelveEmptyRows) {
     setenv("ZEPHIRAK_COM1", "/nonexistent/zephirak-tty", 1);
     Mesure.port_com = 1;
 
-    double seconds = list();
+    const auto t0 = std::chrono::steady_clock::now();
+    list();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT})) << "shown once, by the opening";
     EXPECT_EQ(probe::dataRows(), 12);

@@ -266,7 +266,7 @@ TEST_F(UiLayer, RemovePopupZeroTakesTheLastOneAnyOtherValueTakesThemAll) {
     EXPECT_EQ(visible(a), 0);
 }
 
-TEST_F(UiLayer, TheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
+TEST_F(UiLayer, TimedTheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
     ASSERT_EQ(SetCtrlAttribute(top_, 2, ATTR_ENABLED, 1), 0);
     zplat_test::chooseMenuItem(bar_, 11);
     EXPECT_EQ(g_ticksInsideCallback, 0);
@@ -284,7 +284,7 @@ TEST_F(UiLayer, TheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
     SetCtrlAttribute(top_, 2, ATTR_ENABLED, 0);
 }
 
-TEST_F(UiLayer, ThousandsOfDrawPumpsCostNextToNothing) {
+TEST_F(UiLayer, TimedThousandsOfDrawPumpsCostNextToNothing) {
     DisplayPanel(top_);
     QElapsedTimer t;
     t.start();
@@ -378,7 +378,7 @@ TEST_F(UiLayer, ListRowsKeepTheirValuesThroughEditsInTheMiddle) {
     EXPECT_EQ(v, 1);
 }
 
-TEST_F(UiLayer, ARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
+TEST_F(UiLayer, TimedARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
     DisplayPanel(top_);
     QApplication::processEvents();
     auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
