@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         SetCtrlVal(dlg, PANEL_EXCEL_TRAVAIL, work.c_str());
         opened = true;
     }
-    // A failed export closes the link; Run opens it again, on this template.
+    // A failed export closed the link; Run opens it again, on this template.
     if (ExcelAppHandle == 0) lancer_excel(dlg, PANEL_EXCEL_LANCER, EVENT_COMMIT, nullptr, 0, 0);
 
     showRows();
@@ -112,6 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::remove(saved.c_str());
     SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
     exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    // The last input's template did not open: this export closed the link, as it does for the
+    // user, who then presses Run again and exports from this template.
+    if (ExcelAppHandle == 0) {
+        lancer_excel(dlg, PANEL_EXCEL_LANCER, EVENT_COMMIT, nullptr, 0, 0);
+        SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
+        exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    }
 
     // What the export saved opens again, with the rows it wrote.
     if (std::filesystem::exists(saved)) {
