@@ -269,6 +269,20 @@ TEST_F(EditHelp, HelpWindowSearchFindsTheSectionOfTheText) {
     EXPECT_EQ(zplat_test::helpWindowFile(), missing);
 }
 
+// "dialout" is written once, early in the file: found from a later place only by starting again
+// at the top, and found again when searched from itself.
+TEST_F(EditHelp, HelpWindowSearchStartsAgainFromTheTopAtTheEndOfTheText) {
+    std::string english = home + "/Zepgb.hhh";
+    ASSERT_EQ(SystemHelp(english.c_str(), HELP_PARTIALKEY, 0, "zep.xl"), 0);
+    ASSERT_EQ(zplat_test::helpWindowSection(), "Exporting to the workbook");
+    zplat_test::helpWindowSearch("dialout");
+    EXPECT_EQ(zplat_test::helpWindowSection(), "Serial port devices on Linux");
+    zplat_test::helpWindowSearch("Languages and settings");
+    zplat_test::helpWindowSearch("DIALOUT");
+    zplat_test::helpWindowSearch("dialout");
+    EXPECT_EQ(zplat_test::helpWindowSection(), "Serial port devices on Linux");
+}
+
 TEST_F(EditHelp, TheFiveHelpFilesShareOneOutline) {
     auto outline = [](const std::vector<std::string> &contents) {
         std::string shape;

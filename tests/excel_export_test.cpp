@@ -31,6 +31,7 @@
 #include "rs232.h"
 #include "sheet/sheet_testing.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/real_dialogs.h"
 #include "support/test_env.h"
 #include "testing.h"
@@ -194,11 +195,16 @@ TEST_F(ExcelExport, RunFailuresChangeNothingButTheirMessage) {
         zsheet_test::setStartFails(c.startFails);
         press(PANEL_EXCEL_LANCER);
         zsheet_test::setStartFails(false);
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.error});
+        EXPECT_TRUE(probe::errorBoxesShown({c.error}));
         EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), c.message);
         EXPECT_EQ(flag_excel, 0);
         EXPECT_EQ(buttons(), NOT_STARTED);
         EXPECT_EQ(zsheet_test::runningApplications(), 0);
+        EXPECT_TRUE(probe::errorBoxesAgain({c.error}, [&] {
+            zsheet_test::setStartFails(c.startFails);
+            press(PANEL_EXCEL_LANCER);
+            zsheet_test::setStartFails(false);
+        }));
     }
 }
 
@@ -222,7 +228,7 @@ TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
     run();
     zplat_test::queueButton(1);  // "really quit?"
     sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FERMETURE_EXCEL});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FERMETURE_EXCEL}));
     EXPECT_EQ(zplat_test::popups().back().message, "Warning !  EXCEL will be closed\n");
     EXPECT_EQ(zsheet_test::runningApplications(), 0);
     EXPECT_EQ(zsheet_test::liveHandles(), 0);
@@ -231,6 +237,15 @@ TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
         EXPECT_EQ(h, 0);
     // Saved in place, still an empty workbook.
     EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+    // Started again in the same folder, in German, and quit the same way.
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FERMETURE_EXCEL}, [&] {
+        probe::runProgram();
+        Gestion_options(menu, MENU_OPTIONS_ALLEMAND, nullptr, Fen_princ[PANEL_PRINC]);
+        dlg = Fen_princ[PANEL_EXCEL];
+        run();
+        zplat_test::queueButton(1);
+        sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+    }));
 }
 
 // With the real dialogs and the event loop running: File > Exit, Yes, and the warning that Excel
@@ -277,7 +292,12 @@ TEST_F(ExcelExport, MissingTemplateFailsTheFirstExportAndRunRecovers) {
     showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
     zplat_test::queueButton(1);
     press(PANEL_EXCEL_EXPORTER);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_EXCEL});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, [&] {
+        run();
+        zplat_test::queueButton(1);
+        press(PANEL_EXCEL_EXPORTER);
+    }));
     EXPECT_EQ(buttons(), NOT_STARTED);
     EXPECT_EQ(flag_excel, 1);
     EXPECT_EQ(inc_feuille, 0);
@@ -308,9 +328,10 @@ TEST_F(ExcelExport, NothingOnShowIsRefusedBeforeAnyQuestion) {
     testenv::writeFile(work + "/Zep01.xls", "old");
     TypeDonnees = DONNEES_AUCUNE;
     press(PANEL_EXCEL_EXPORTER);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TYPE_FICHIER});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TYPE_FICHIER}));
     EXPECT_EQ(zplat_test::popups().size(), 1u);
     EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TYPE_FICHIER}, [&] { press(PANEL_EXCEL_EXPORTER); }));
 }
 
 TEST_F(ExcelExport, RealTimeLayoutWithTheKindFromTheRowAndTheUnitOfTheRun) {
@@ -425,7 +446,8 @@ TEST_F(ExcelExport, ASaveThatFailsIsReportedAndTheTemplateStaysClean) {
     showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
     fs::remove_all(work);
     press(PANEL_EXCEL_EXPORTER);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_EXCEL});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, [&] { press(PANEL_EXCEL_EXPORTER); }));
     EXPECT_NE(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "Sheet ready.\n");
     EXPECT_EQ(inc_feuille, 0);
     EXPECT_EQ(buttons(), RUNNING);
@@ -459,7 +481,7 @@ TEST_F(ExcelExport, LongManualFileExportsEveryRow) {
     }
 }
 
-TEST_F(ExcelExport, FourThousandRowsWithinTensOfMilliseconds) {
+TEST_F(ExcelExport, TimedFourThousandRowsWithinTensOfMilliseconds) {
     run();
     std::vector<std::string> rows;
     std::vector<double> values;

@@ -24,6 +24,7 @@
 #include "rs232.h"
 #include "scrollbar.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -171,7 +172,11 @@ TEST_P(FileMenuOpen, GoesOnOnlyWithAnExistingMeasurementFileName) {
     std::vector<int> errors;
     if (c.typeError) errors.push_back(ERR_TYPE_FICHIER);
     if (c.readError >= 0) errors.push_back(c.readError);
-    EXPECT_EQ(probe::errorBoxes(), errors);
+    EXPECT_TRUE(probe::errorBoxesShown(errors));
+    EXPECT_TRUE(probe::errorBoxesAgain(errors, [&] {
+        zplat_test::queuePath(c.result, path);
+        Gestion_fichier(menu, MENU_FICHIER_OUVRIR, 0, Fen_princ[PANEL_PRINC]);
+    }));
     if (c.opened) {
         EXPECT_EQ(probe::dataRows(), c.rows);
         EXPECT_EQ(title(), c.title);
@@ -235,7 +240,10 @@ TEST_F(FileMenu, DataLogImportFromASilentMeterLeavesTheWindowsClearedAndTheKindS
 
     Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [] {
+        Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+    }));
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(title(), "ZEPHIRAK");
     EXPECT_EQ(TypeDonnees, DONNEES_PGM);
@@ -253,7 +261,7 @@ TEST_F(FileMenu, DataLogImportFromAMeterUnpluggedMidDumpSaysSoAndTheNextImportWo
 
     Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
 
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     EXPECT_EQ(probe::dataRows(), 21);
     EXPECT_EQ(probe::dataRow(20).substr(0, 6), "N\xB0 21 ");
     EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 1) << "no session parsed or shown";
@@ -267,11 +275,16 @@ TEST_F(FileMenu, DataLogImportFromAMeterUnpluggedMidDumpSaysSoAndTheNextImportWo
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(probe::dataRows(), 24);
     EXPECT_EQ(probe::menuDimmed(MENU_AFFICHAGE_LEGENDE), 0) << "session 1 on show";
+
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] {
+        sim.addFault(Fault::hangUpAt('!', 21));
+        Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+    }));
 }
 
 // The main window's close box clicked while the dump is listed: the request waits, as a click
 // would, until the import is done; it must not quit and close the port under the running dump.
-TEST_F(FileMenu, CloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
+TEST_F(FileMenu, TimedCloseBoxDuringAnImportIsAnsweredOnceTheImportIsDone) {
     startMeter();
     sim.setMemory(demoMemory());
     zplat_test::setPopupStateProbe([] {

@@ -24,6 +24,7 @@
 #include "files/files.h"
 #include "formatio.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/real_dialogs.h"
 #include "support/test_env.h"
 #include "testing.h"
@@ -226,7 +227,11 @@ TEST(TooLongPath, IsRefusedWithABoxWhereverItIsChosen) {
         zplat_test::clearPopups();
         zplat_test::queuePath(c.dialogResult, tooLong);
         c.choose();
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.error});
+        EXPECT_TRUE(probe::errorBoxesShown({c.error}));
+        EXPECT_TRUE(probe::errorBoxesAgain({c.error}, [&] {
+            zplat_test::queuePath(c.dialogResult, tooLong);
+            c.choose();
+        }));
         EXPECT_EQ(zplat_test::popups().size(), 2u) << "the dialog once, then the box";
         EXPECT_EQ(probe::dataRows(), 2);
         EXPECT_EQ(std::string(nom[0]), seedEntry);
@@ -243,7 +248,10 @@ TEST(TooLongPath, IsRefusedWithABoxWhereverItIsChosen) {
     std::snprintf(excel_tra, sizeof excel_tra, "%s", deepFolder.c_str());
     SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
     exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_NOM_FICHIER});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_NOM_FICHIER}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_NOM_FICHIER}, [dlg] {
+        exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    }));
 }
 
 // Letter case names two files, and the recent list keeps them apart.

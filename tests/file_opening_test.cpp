@@ -19,6 +19,7 @@
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -179,7 +180,8 @@ TEST_F(FileOpening, MissingFileShowsError18AndLeavesTitleAndList) {
     open("first.dat", join(readings(2)));
     const std::string head = nom[0];
     openPath(home + "/missing.dat");
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FICHIER_INTROUVABLE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FICHIER_INTROUVABLE}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FICHIER_INTROUVABLE}, [&] { openPath(home + "/missing.dat"); }));
     EXPECT_EQ(title(), "ZEPHIRAK");
     EXPECT_EQ(std::string(nom[0]), head);
     EXPECT_EQ(nom[1][0], '\0');
@@ -204,7 +206,8 @@ TEST_P(OpeningBad, SaysWhyAndLeavesTitleAndRecentList) {
     ASSERT_EQ(title(), "ZEPHIRAK - FIRST.DAT");
     zplat_test::clearPopups();
     open("bad.dat", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{GetParam().error});
+    EXPECT_TRUE(probe::errorBoxesShown({GetParam().error}));
+    EXPECT_TRUE(probe::errorBoxesAgain({GetParam().error}, [&] { openPath(home + "/bad.dat"); }));
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);
@@ -237,14 +240,15 @@ TEST_F(FileOpening, AFileThatCannotBeReadSaysSo) {
         SCOPED_TRACE(path);
         zplat_test::clearPopups();
         openPath(path);
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OUVERTURE_FICHIER});
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_OUVERTURE_FICHIER}));
+        EXPECT_TRUE(probe::errorBoxesAgain({ERR_OUVERTURE_FICHIER}, [&] { openPath(path); }));
         EXPECT_EQ(title(), "ZEPHIRAK");
         EXPECT_EQ(std::string(nom[0]), "__1 " + home + "/first.dat");
         EXPECT_EQ(probe::dataRows(), 0);
     }
 }
 
-TEST_F(FileOpening, FullFileOf3999LinesOpensInTensOfMilliseconds) {
+TEST_F(FileOpening, TimedFullFileOf3999LinesOpensInTensOfMilliseconds) {
     for (int kind = 0; kind < 2; ++kind) {
         std::vector<std::string> lines = readings(3999);
         if (kind == 1)

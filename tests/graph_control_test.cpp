@@ -400,7 +400,7 @@ TEST_F(GraphTest, EveryPixelGetsTheFrameOrThePlotColour) {
     }
 }
 
-TEST_F(GraphTest, ARedrawOf4000PointsTakesAFewMilliseconds) {
+TEST_F(GraphTest, TimedRedrawOf4000PointsTakesAFewMilliseconds) {
     std::vector<double> y(4000);
     for (int i = 0; i < 4000; ++i) y[i] = 50.0 + 40.0 * std::sin(i * 0.05) + (i % 7);
     SetAxisScalingMode(panel, GRAPH, VAL_XAXIS, VAL_MANUAL, 0.0, 4000.0);

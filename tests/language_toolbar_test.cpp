@@ -19,6 +19,7 @@
 #include "core/text_tables.h"
 #include "core/zephirak.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -181,9 +182,7 @@ TEST_F(ProgramTest, TheToolbarSitsAboveTheChildWindowsAndFollowsTheWindowWidth) 
 
 TEST_F(ProgramTest, AMissingPictureGivesError2OncePerBuildAndTheRestWorks) {
     startIn("lang-nopicture", LANGUE_ANGLAIS, "start.bmp");
-    ASSERT_EQ(zplat_test::popups().size(), 1u);
-    EXPECT_EQ(zplat_test::popups()[0].title, "Error n\xB0 2");
-    EXPECT_EQ(zplat_test::popups()[0].message, "Toolbar icon not found\n");
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ICONE_BARRE}));
 
     // The Run button is not on show; every other item keeps its position.
     EXPECT_EQ(layout(), "BBbBB||B||BBB|BB|BB|BB|B");
@@ -204,8 +203,7 @@ TEST_F(ProgramTest, AMissingPictureGivesError2OncePerBuildAndTheRestWorks) {
     RemovePopup(1);
 
     zplat_test::chooseMenuItem(menu, MENU_OPTIONS_FRANCAIS);
-    ASSERT_EQ(zplat_test::popups().size(), 1u);
-    EXPECT_EQ(zplat_test::popups()[0].title, "Erreur n\xB0 2");
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ICONE_BARRE}));
 }
 
 TEST_F(ProgramTest, ExcelItemProposesTheNextWorkbookInTheCurrentLanguage) {

@@ -25,6 +25,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -123,9 +124,8 @@ protected:
     bool portClosed(int port) { return FlushInQ(port) == RS232_ERR_PORT_NOT_OPEN; }
 
     void expectOnlyError(int code) {
-        const auto &shown = zplat_test::popups();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, "Error n\xB0 " + std::to_string(code));
+        EXPECT_EQ(zplat_test::popups().size(), 1u);
+        EXPECT_TRUE(probe::errorBoxesShown({code}));
     }
 };
 
@@ -258,7 +258,7 @@ TEST_F(MemoryImport, RowNumbersOfFourDigitsKeepTheSixCharacterPrefix) {
 
 // ---- time-outs, switch errors, a port that will not open ------------------------------------
 
-TEST_F(MemoryImport, SilentMeterGivesErrorTwentyAfterThreeReadsWithThePortClosed) {
+TEST_F(MemoryImport, TimedSilentMeterGivesErrorTwentyAfterThreeReadsWithThePortClosed) {
     sim.setMemory(demoMemory());
     sim.addFault(Fault::noAnswer('!', -1));
     auto t0 = Clock::now();
@@ -337,7 +337,7 @@ TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
 
 // The meter unplugged: its end of the line hangs up. The dump ends at once with error 20 and the
 // port closed, the rows so far stay, and with the meter back the next import opens the port again.
-TEST_F(MemoryImport, UnpluggedMeterEndsTheDumpWithErrorTwentyAndTheNextImportOpensThePortAgain) {
+TEST_F(MemoryImport, TimedUnpluggedMeterEndsTheDumpWithErrorTwentyAndTheNextImportOpensThePortAgain) {
     const std::vector<std::string> memory = datalog(8);  // 24 lines
     struct Case {
         const char *name;
@@ -388,7 +388,7 @@ private:
 
 // A line that never ends: the window keeps painting while its rest is read away, and after a
 // few hundred bytes it counts as a time-out, so the dump ends after three restarts.
-TEST_F(MemoryImport, LineThatNeverEndsIsGivenUpAndTheWindowKeepsPainting) {
+TEST_F(MemoryImport, TimedLineThatNeverEndsIsGivenUpAndTheWindowKeepsPainting) {
     sim.setMemory(datalog(1));
     sim.addFault(Fault::replace('!', 0, std::string(1 << 20, 'x'), -1));
     sim.setByteRate(600);  // each 50-byte read takes longer than a screen refresh
@@ -429,7 +429,7 @@ TEST_F(MemoryImport, SwitchErrorStopsTheDumpKeepingTheRowsSoFar) {
     }
 }
 
-TEST_F(MemoryImport, FailedOpenShowsErrorTwentyOnceAndTheDumpEndsAtOnce) {
+TEST_F(MemoryImport, TimedFailedOpenShowsErrorTwentyOnceAndTheDumpEndsAtOnce) {
     sim.setMemory(datalog(1));
     setenv("ZEPHIRAK_COM1", NO_DEVICE, 1);
     auto t0 = Clock::now();
@@ -438,6 +438,7 @@ TEST_F(MemoryImport, FailedOpenShowsErrorTwentyOnceAndTheDumpEndsAtOnce) {
     EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
     EXPECT_LT(secondsSince(t0), 0.2) << "no time-out on a port that is not open";
     expectOnlyError(ERR_TIME_OUT);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [] { Init_RS232(1); }));
     EXPECT_EQ(NombreMesure, 0);
     EXPECT_TRUE(labels().empty());
     EXPECT_EQ(Port_Serie_Ouvert, 0);
@@ -462,6 +463,13 @@ TEST_F(MemoryImport, RestartWhoseReopeningFailsEndsWithTheLinesSoFar) {
     EXPECT_EQ(labels().size(), 4u);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
     expectOnlyError(ERR_TIME_OUT);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] {
+        sim.addFault(Fault::silenceFrom('!', 4));
+        setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
+        ASSERT_EQ(Init_RS232(1), 0);
+        setenv("ZEPHIRAK_COM1", NO_DEVICE, 1);
+        Recuperation_Data_Log(DONNEES_PGM);
+    }));
 }
 
 // ---- bad input -------------------------------------------------------------------------------
@@ -599,7 +607,7 @@ TEST_F(MemoryImport, PortChoiceClosesAnOtherOpenPortAndTheNextImportOpensTheNewO
 
 // ---- speed ----------------------------------------------------------------------------------
 
-TEST_F(MemoryImport, FullDataLogIsListedAndParsedWellUnderASecond) {
+TEST_F(MemoryImport, TimedFullDataLogIsListedAndParsedWellUnderASecond) {
     Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
     const std::vector<std::string> memory = datalog(NB_ENREGISTREMENTS);
     sim.setMemory(memory);
@@ -634,7 +642,7 @@ private:
     QListWidget *list_;
 };
 
-TEST_F(MemoryImport, AtTwelveHundredBaudTheListKeepsUpAndRepaintsRowByRow) {
+TEST_F(MemoryImport, TimedAtTwelveHundredBaudTheListKeepsUpAndRepaintsRowByRow) {
     Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
     const std::vector<std::string> memory = datalog(2);
     sim.setMemory(memory);

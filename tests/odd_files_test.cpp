@@ -18,6 +18,7 @@
 #include "files/files.h"
 #include "help.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -103,7 +104,7 @@ TEST(OddFiles, ATemplateThatIsNoFileFailsTheExport) {
         EXPECT_EQ(ExcelWorkbookHandle, 0);
         zplat_test::queueButton(1);
         exporter_excel(dlg, PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_EXCEL});
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
         EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
     }
 }
@@ -119,7 +120,7 @@ TEST(OddFiles, AToolbarPictureThatIsAFifoCannotBeLoaded) {
         testenv::HangGuard guard;
         ASSERT_EQ(probe::runProgram(), 0);
     }
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ICONE_BARRE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ICONE_BARRE}));
 }
 
 }  // namespace

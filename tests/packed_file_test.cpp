@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "instrument/instrument.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -152,7 +153,8 @@ TEST_P(PackedBad, IsRefusedWithError7) {
     ASSERT_EQ(title(), "ZEPHIRAK - GOOD.FMD");
     zplat_test::clearPopups();
     open("bad.fmd", GetParam().bytes);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FORMAT_FICHIER});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FORMAT_FICHIER}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FORMAT_FICHIER}, [&] { open("bad.fmd", GetParam().bytes); }));
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);

@@ -25,6 +25,7 @@
 #include "graph/graph.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -530,7 +531,8 @@ TEST_F(Printing, FailedPrintIsReported) {
     activate(Afficheur);
     const int h = panelHeight(Fen_graph[Afficheur]), w = panelWidth(Fen_graph[Afficheur]);
     print();
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OPERATION_INTERDITE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_OPERATION_INTERDITE}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_OPERATION_INTERDITE}, [&] { print(); }));
     EXPECT_EQ(panelHeight(Fen_graph[Afficheur]), h);
     EXPECT_EQ(panelWidth(Fen_graph[Afficheur]), w);
 
@@ -540,7 +542,12 @@ TEST_F(Printing, FailedPrintIsReported) {
     ASSERT_GT(dialog, 0);
     press(dialog, PANEL_PRINT_IMPRIMER);
     EXPECT_EQ(zui::panelOf(dialog), nullptr);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_OPERATION_INTERDITE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_OPERATION_INTERDITE}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_OPERATION_INTERDITE}, [&] {
+        const int again = openDialog();
+        ASSERT_GT(again, 0);
+        press(again, PANEL_PRINT_IMPRIMER);
+    }));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "rs232.h"
 #include "scrollbar.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "testing.h"
 #include "toolbar/toolbar_testing.h"
 #include "ui/graph_control.h"
@@ -275,7 +276,7 @@ TEST_F(Realtime, FailedEndTimeCheckStartsNoRunAndLeavesOnlyStopUsable) {
     HeureFinFixee = FIN_HEURE;
     heuFin = 10, minFin = 0, secFin = 0;  // the present second
     run();
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FIN_ENREGISTREMENT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FIN_ENREGISTREMENT}));
     EXPECT_EQ(sim.commands(), "");
     EXPECT_EQ(MesureEnCours, 0);
     EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 1);
@@ -290,6 +291,11 @@ TEST_F(Realtime, FailedEndTimeCheckStartsNoRunAndLeavesOnlyStopUsable) {
     stop();
     EXPECT_EQ(rows(), std::vector<std::string>{"N\xB0  1 a line"});
     EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_STOP), 0);
+
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FIN_ENREGISTREMENT}, [&] {
+        HeureFinFixee = FIN_HEURE;
+        run();
+    }));
 }
 
 TEST_F(Realtime, RunWithAnEndTimeRecordsUpToIt) {
@@ -375,7 +381,7 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         sim.setStatus(c.status);
         tick();
         sim.clearFaults();
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.code});
+        EXPECT_TRUE(probe::errorBoxesShown({c.code}));
         for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
         EXPECT_EQ(timerEnabled(), 0);
         EXPECT_EQ(MesureEnCours, 0);
@@ -389,6 +395,17 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         EXPECT_STREQ(UniteMesure, "V/m");
         EXPECT_EQ(Port_Serie_Ouvert, c.portOpen ? 1 : 0);
         EXPECT_EQ(portClosed(1), !c.portOpen);
+        EXPECT_TRUE(probe::errorBoxesAgain({c.code}, [&] {
+            sim.setReading(Reading());
+            sim.setStatus(Status());
+            run();
+            tick(3);
+            sim.addFault(c.fault);
+            sim.setReading(c.reading);
+            sim.setStatus(c.status);
+            tick();
+            sim.clearFaults();
+        }));
     }
 }
 
@@ -407,7 +424,7 @@ TEST_F(Realtime, OneTimeOutReopensThePortAndAsksAgain) {
 TEST_F(Realtime, FirstReadingWithTheMeterOffShowsTwentyAfterTheMenusCameBack) {
     sim.addFault(Fault::noAnswer('?', -1));
     run();
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     ASSERT_FALSE(zplat_test::popups().empty());
     EXPECT_EQ(zplat_test::popups().back().state, STOPPED);
     EXPECT_EQ(probe::dataRows(), 0);
@@ -417,21 +434,27 @@ TEST_F(Realtime, FirstReadingWithTheMeterOffShowsTwentyAfterTheMenusCameBack) {
     EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_LANCER), 0);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
     EXPECT_EQ(TypeDonnees, DONNEES_SURV);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] { run(); }));
 }
 
 TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
     run();
     CloseCom(1);  // as after a reopen that failed
     tick();
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     EXPECT_EQ(probe::dataRows(), 1);
     EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] {
+        run();
+        CloseCom(1);
+        tick();
+    }));
 }
 
 // At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
 // comes in after the read and must not be taken for the start of the next reply. The platform's
 // timer paces the run, as it does for the user.
-TEST_F(Realtime, RunPacedAt1200BaudReadsEveryReplyWhole) {
+TEST_F(Realtime, TimedRunPacedAt1200BaudReadsEveryReplyWhole) {
     sim.setByteRate(kRealByteRate);
     Mesure.intervalle_s = 1.0;
     NombrePointFin = 2;

@@ -14,6 +14,7 @@
 #include "core/zephirak.h"
 #include "files/files.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -146,7 +147,7 @@ TEST_F(RecentFiles, OpenedFilesEnterTheListAndTheirItemsReopenThem) {
         std::snprintf(p, sizeof p, "%s/%s", home.c_str(), name);
         ouverture_fichier(p);
     }
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_FICHIER_INTROUVABLE});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FICHIER_INTROUVABLE}));
     // The entries keep the paths' letters: the files are found by them again.
     EXPECT_EQ(entries(), (std::vector<std::string>{"__1 " + home + "/two.dat", "__2 " + home + "/one.dat", "", ""}));
     ASSERT_EQ(probe::dataRows(), 0) << "the missing file's New cleared the view";
@@ -156,6 +157,11 @@ TEST_F(RecentFiles, OpenedFilesEnterTheListAndTheirItemsReopenThem) {
     EXPECT_EQ(inc, 1);
     EXPECT_EQ(entries(), (std::vector<std::string>{"__1 " + home + "/one.dat", "__2 " + home + "/two.dat", "", ""}));
     EXPECT_EQ(recentItems(), filled(entries()));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FICHIER_INTROUVABLE}, [&] {
+        char p[MAX_PATHNAME_LEN];
+        std::snprintf(p, sizeof p, "%s/missing.dat", home.c_str());
+        ouverture_fichier(p);
+    }));
 }
 
 }  // namespace

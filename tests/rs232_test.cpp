@@ -168,7 +168,7 @@ TEST_F(Rs232Test, PortIsSetUpRawAt1200Baud8N1WithXonXoff) {
     ::close(fd);
 }
 
-TEST_F(Rs232Test, SilentMeterTimesOutAfterHalfASecond) {
+TEST_F(Rs232Test, TimedSilentMeterTimesOutAfterHalfASecond) {
     sim.addFault(Fault::noAnswer('?'));
     send('?');
     auto t0 = Clock::now();
@@ -193,7 +193,7 @@ TEST_F(Rs232Test, CountedReadEndedByTimeOutKeepsWhatArrived) {
     EXPECT_EQ(RS232_ERR_TIMEOUT, ReturnRS232Err());
 }
 
-TEST_F(Rs232Test, FlushInQDropsWhatHasArrived) {
+TEST_F(Rs232Test, TimedFlushInQDropsWhatHasArrived) {
     // A second descriptor on the terminal sees the same input queue: wait until it is filled.
     int watch = ::open(sim.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(watch, 0);
@@ -224,7 +224,7 @@ void waitForReply(const std::string &path, size_t bytes) {
     ::close(watch);
 }
 
-TEST_F(Rs232Test, ReadsTakeWhatArrivedInOrderWhateverTheirKind) {
+TEST_F(Rs232Test, TimedReadsTakeWhatArrivedInOrderWhateverTheirKind) {
     const std::vector<std::string> memory = {
         recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
         recordLine(9, 5, 2.0, Unit::VoltPerMetre, Kind::Max, Filter::Smooth),
@@ -254,7 +254,7 @@ TEST_F(Rs232Test, ReadsTakeWhatArrivedInOrderWhateverTheirKind) {
     EXPECT_EQ(RS232_ERR_TIMEOUT, err);
 }
 
-TEST_F(Rs232Test, FlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
+TEST_F(Rs232Test, TimedFlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
     sim.setMemory(demoMemory());
     const std::vector<std::pair<const char *, std::function<void()>>> ways = {
         {"FlushInQ", [] { ASSERT_EQ(0, FlushInQ(1)); }},
@@ -276,7 +276,7 @@ TEST_F(Rs232Test, FlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
     }
 }
 
-TEST_F(Rs232Test, LinesPacedAt1200BaudAreReadWholeWhileTheyTrickleIn) {
+TEST_F(Rs232Test, TimedLinesPacedAt1200BaudAreReadWholeWhileTheyTrickleIn) {
     const std::vector<std::string> memory = {
         recordLine(0, 15, 1.0, Unit::VoltPerMetre, Kind::Avg, Filter::None),
         recordLine(9, 10, 0.5, Unit::MicrowattPerSquareCm, Kind::Meas, Filter::Peak),
@@ -293,7 +293,7 @@ TEST_F(Rs232Test, LinesPacedAt1200BaudAreReadWholeWhileTheyTrickleIn) {
     EXPECT_EQ(0, err);
 }
 
-TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
+TEST_F(Rs232Test, TimedClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
     // Port 2 names a device that does not exist: the open fails and leaves it closed.
     EXPECT_LT(Init_RS232(2), 0);
     ASSERT_EQ(0, CloseCom(1));
@@ -334,7 +334,7 @@ TEST_F(Rs232Test, ClosedOrUnopenedPortFailsAtOnceWithoutTimeOut) {
 
 // The meter unplugged in the middle of a reply: its end of the terminal hangs up. Every read and
 // write fails at once with an I/O error, never a time-out, so the caller can tell it from both.
-TEST_F(Rs232Test, AHungUpLineFailsEveryCallAtOnceWithAnIoError) {
+TEST_F(Rs232Test, TimedAHungUpLineFailsEveryCallAtOnceWithAnIoError) {
     sim.setMemory(demoMemory());
     sim.addFault(Fault::hangUpAt('!', 3));
     send('!');
@@ -537,7 +537,7 @@ TEST_F(Rs232Test, StatusFieldsAtTheirOffsets) {
     }
 }
 
-TEST_F(Rs232Test, PacedAt1200BaudAndTimeOutBoundsTheWholeRead) {
+TEST_F(Rs232Test, TimedPacedAt1200BaudAndTimeOutBoundsTheWholeRead) {
     sim.setByteRate(kRealByteRate);
     send('?');
     const size_t bytes = sim.replyTo('?').size();

@@ -380,7 +380,7 @@ TEST_F(Sessions, NextSessionIsEnabledOnlyWhenThereIsAnother) {
     EXPECT_TRUE(buttonDimmed(sessionmoins));
 }
 
-TEST_F(Sessions, AFullSessionShowsWellUnderASecond) {
+TEST_F(Sessions, TimedFullSessionShowsWellUnderASecond) {
     std::vector<Rec> records;
     for (int k = 0; k < NB_ENREGISTREMENTS; ++k)
         records.push_back({0, 1, Unit::VoltPerMetre, k / 60, k % 60, k / 60, k % 60, 1.0 + k % 7, 2.0 + k % 5, 0.5});

@@ -22,6 +22,7 @@
 #include "core/zephirak.h"
 #include "graph/graph.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -480,6 +481,7 @@ TEST_F(SettingsTest, ExitWithoutTheMarkAndNoFileShowsError0ThenAsks) {
     expectErrorBox(shown[0], ERR_INI_ABSENT, "File ZEPHIRAK.INI not found");
     EXPECT_EQ(shown[1].kind, "generic");
     EXPECT_FALSE(testenv::exists(ini));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_INI_ABSENT}, [&] { quit(2); }));
 }
 
 // Settings that cannot be kept are never lost without a word.
@@ -498,6 +500,7 @@ TEST_F(SettingsTest, ExitWithTheMarkAndAFileThatCannotBeWrittenSaysSoThenAsks) {
     expectErrorBox(shown[0], ERR_ECRITURE_FICHIER, "Error writing file ");
     EXPECT_EQ(shown[1].kind, "generic");
     EXPECT_TRUE(std::filesystem::is_directory(ini));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] { quit(2); }));
 }
 
 // A write that fails half-way (here: the file-size limit, as on a full disk) leaves the old file
@@ -516,7 +519,6 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     setrlimit(RLIMIT_FSIZE, &small);
     quit(2);
     setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(testenv::readFile(ini), content);
     EXPECT_FALSE(testenv::exists(ini + ".tmp"));
@@ -524,6 +526,12 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     ASSERT_EQ(shown.size(), 2u);
     expectErrorBox(shown[0], ERR_ECRITURE_FICHIER, "Error writing file ");
     EXPECT_EQ(shown[1].kind, "generic");
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] {
+        setrlimit(RLIMIT_FSIZE, &small);
+        quit(2);
+        setrlimit(RLIMIT_FSIZE, &old);
+    }));
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(SettingsTest, YesEndsTheEventLoopWithZeroAndDiscardsTheDialogs) {

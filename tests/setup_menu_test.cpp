@@ -19,6 +19,7 @@
 #include "instrument/realtime_settings.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
@@ -174,7 +175,7 @@ TEST_P(SetupValidation, SetsTheRunOrKeepsTheDialogOpen) {
 
     intervalle(dialog, PANEL_INTERVALLE_VALIDER, EVENT_COMMIT, 0, 0, 0);
 
-    EXPECT_EQ(probe::errorBoxes(), c.errors);
+    EXPECT_TRUE(probe::errorBoxesShown(c.errors));
     EXPECT_EQ(HeureFinFixee, c.heureFinFixee < 0 ? before : c.heureFinFixee);
     EXPECT_EQ(NombrePointFin, c.points < 0 ? before : c.points);
     EXPECT_EQ(Roll, c.roll < 0 ? before : c.roll);
@@ -192,6 +193,9 @@ TEST_P(SetupValidation, SetsTheRunOrKeepsTheDialogOpen) {
     EXPECT_EQ(probe::menuDimmed(MENU_FICHIER_STOP), 1);
     EXPECT_EQ(zplat_test::toolbarItemDimmed(gToolbar, buttonPosition(lance)), !validated);
     EXPECT_TRUE(zplat_test::toolbarItemDimmed(gToolbar, buttonPosition(stop)));
+    EXPECT_TRUE(probe::errorBoxesAgain(c.errors, [&] {
+        intervalle(dialog, PANEL_INTERVALLE_VALIDER, EVENT_COMMIT, 0, 0, 0);
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,11 +283,9 @@ protected:
         ASSERT_TRUE(probe::connectMeter(sim));
         Mesure.port_com = 1;
     }
-    double list() {
+    void list() {
         InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, "old row", "old row");
-        auto t0 = std::chrono::steady_clock::now();
         Gestion_parametre(menu, MENU_PARAMETRE_MEMPGM, 0, Fen_princ[PANEL_PRINC]);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     Simulator sim;
 };
@@ -312,21 +314,24 @@ TEST_F(ProgrammeMemory, ListsTheTwelveLinesWithoutTheLineFeedsBeforeThem) {
     EXPECT_EQ(Port_Serie_Ouvert, 1);
 }
 
-TEST_F(ProgrammeMemory, ElevenLinesGiveErrorTwentyAfterOneTimeOut) {
+TEST_F(ProgrammeMemory, TimedElevenLinesGiveErrorTwentyAfterOneTimeOut) {
     startMeter();
     std::vector<std::string> lines = demoProgramme();
     lines.pop_back();
     sim.setProgramme(lines);
 
-    double seconds = list();
+    const auto t0 = std::chrono::steady_clock::now();
+    list();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     EXPECT_EQ(probe::dataRows(), 11);
     EXPECT_EQ(inc, 11);
     EXPECT_GE(seconds, 0.45);
     EXPECT_LT(seconds, 1.5) << "one time-out, no restart";
     EXPECT_EQ(sim.commands(), "*");
     EXPECT_EQ(Port_Serie_Ouvert, 1) << "the port stays open";
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] { list(); }));
 }
 
 // A line with none of the five start characters is listed empty; one whose only start
@@ -341,12 +346,13 @@ TEST_F(ProgrammeMemory, TrimmedLinesAreListedEmptyOrRefused) {
 
     list();
 
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
     ASSERT_EQ(probe::dataRows(), 6);
     EXPECT_EQ(probe::dataRow(0), "H  PROGRAMME");
     EXPECT_EQ(probe::dataRow(3), "");
     EXPECT_EQ(probe::dataRow(5), lines[5]);
     EXPECT_EQ(inc, 6);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] { list(); }));
 }
 
 TEST_F(ProgrammeMemory, AnOpenLegendStripIsClosedFirst) {
@@ -388,7 +394,7 @@ TEST_F(ProgrammeMemory, AnUnpluggedMeterGivesErrorTwentyAndTheNextListingOpensTh
         zplat_test::clearPopups();
 
         list();
-        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
         EXPECT_EQ(probe::dataRows(), c.rows);
         EXPECT_EQ(inc, c.rows);
         EXPECT_EQ(Port_Serie_Ouvert, 0);
@@ -401,23 +407,31 @@ TEST_F(ProgrammeMemory, AnUnpluggedMeterGivesErrorTwentyAndTheNextListingOpensTh
         EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
         EXPECT_EQ(probe::dataRows(), 12);
         EXPECT_EQ(Port_Serie_Ouvert, 1);
+        EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] {
+            if (c.goneBefore) sim.stop();
+            else sim.addFault(Fault::hangUpAt('*', 5));
+            list();
+        }));
         sim.stop();
         probe::releasePort();
     }
 }
 
-TEST_F(ProgrammeMemory, APortThatCannotOpenGivesTwelveEmptyRows) {
+TEST_F(ProgrammeMemory, TimedAPortThatCannotOpenGivesTwelveEmptyRows) {
     setenv("ZEPHIRAK_COM1", "/nonexistent/zephirak-tty", 1);
     Mesure.port_com = 1;
 
-    double seconds = list();
+    const auto t0 = std::chrono::steady_clock::now();
+    list();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT}) << "shown once, by the opening";
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT})) << "shown once, by the opening";
     EXPECT_EQ(probe::dataRows(), 12);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(probe::dataRow(i), "") << i;
     EXPECT_EQ(inc, 12);
     EXPECT_LT(seconds, 0.4) << "reads on a closed port do not wait";
     EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] { list(); }));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "scrollbar.h"
 #include "sheet/sheet_testing.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "toolbar.h"
@@ -225,7 +226,7 @@ TEST(StartWithoutSettings, ErrorZeroShowsOverTheSplashBeforeTheMainWindow) {
     const int result = probe::runProgram();
     zplat_test::setPopupStateProbe({});
     ASSERT_EQ(result, 0);
-    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{ERR_INI_ABSENT});
+    ASSERT_TRUE(probe::errorBoxesShown({ERR_INI_ABSENT}));
     EXPECT_EQ(zplat_test::popups()[0].state, "splash shown, main window hidden");
     EXPECT_EQ(panelVisible(Fen_princ[PANEL_PRINC]), 1);
 }

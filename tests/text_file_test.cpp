@@ -19,6 +19,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -301,7 +302,8 @@ TEST_F(TextFile, FailedWriteIsReportedAndKeepsThePreviousFile) {
     zplat_test::clearPopups();
 
     saveAs(home + "/no-such-folder/y.dat");
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] { saveAs(home + "/no-such-folder/y.dat"); }));
 
     // The file beside the target cannot be made: the target is left as it was.
     testenv::writeFile(home + "/x.dat", "previous\n");
@@ -310,7 +312,13 @@ TEST_F(TextFile, FailedWriteIsReportedAndKeepsThePreviousFile) {
     zplat_test::queuePath(1, home + "/x.dat");
     zplat_test::queueButton(1);
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
-    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+    EXPECT_EQ(testenv::readFile(home + "/x.dat"), "previous\n");
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] {
+        zplat_test::queuePath(1, home + "/x.dat");
+        zplat_test::queueButton(1);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    }));
     EXPECT_EQ(testenv::readFile(home + "/x.dat"), "previous\n");
 }
 

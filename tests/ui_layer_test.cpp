@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -265,7 +266,7 @@ TEST_F(UiLayer, RemovePopupZeroTakesTheLastOneAnyOtherValueTakesThemAll) {
     EXPECT_EQ(visible(a), 0);
 }
 
-TEST_F(UiLayer, TheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
+TEST_F(UiLayer, TimedTheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
     ASSERT_EQ(SetCtrlAttribute(top_, 2, ATTR_ENABLED, 1), 0);
     zplat_test::chooseMenuItem(bar_, 11);
     EXPECT_EQ(g_ticksInsideCallback, 0);
@@ -283,12 +284,47 @@ TEST_F(UiLayer, TheTimerNeverTicksIntoARunningCallbackNorIntoTheDrawPump) {
     SetCtrlAttribute(top_, 2, ATTR_ENABLED, 0);
 }
 
-TEST_F(UiLayer, ThousandsOfDrawPumpsCostNextToNothing) {
+TEST_F(UiLayer, TimedThousandsOfDrawPumpsCostNextToNothing) {
     DisplayPanel(top_);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 20000; ++i) ProcessDrawEvents();
     EXPECT_LT(t.elapsed(), 500);
+}
+
+// ---- the clock ------------------------------------------------------------------------------
+
+// The time of day every run starts from is the system's local time, each field from its own. The
+// zone is chosen off UTC and so that hour, minute and second differ at that moment: neither UTC
+// nor a field taken from another can pass.
+TEST(SystemClock, TheTimeOfDayIsTheSystemsLocalTime) {
+    zplat_test::setClock(-1, 0, 0);
+    const char *tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    bool compared = false;
+    for (int attempt = 0; attempt < 100 && !compared; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        std::tm local {};
+        for (int offset = 67; offset < 24 * 60; offset += 7) {
+            // POSIX zones count west of UTC: "ZZZ-1:07" is 1 h 07 min ahead of it.
+            const std::string zone = "ZZZ-" + std::to_string(offset / 60) + ":" + std::to_string(offset % 60);
+            setenv("TZ", zone.c_str(), 1);
+            tzset();
+            localtime_r(&before, &local);
+            if (local.tm_hour != local.tm_min && local.tm_hour != local.tm_sec && local.tm_min != local.tm_sec) break;
+        }
+        int h = -1, m = -1, s = -1;
+        CVI_GetSystemTime(&h, &m, &s);
+        if (std::time(nullptr) != before) continue;  // a second went by: read again
+        EXPECT_EQ(h, local.tm_hour);
+        EXPECT_EQ(m, local.tm_min);
+        EXPECT_EQ(s, local.tm_sec);
+        compared = true;
+    }
+    if (tz) setenv("TZ", savedTz.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(compared);
 }
 
 // ---- list rows ------------------------------------------------------------------------------
@@ -342,7 +378,7 @@ TEST_F(UiLayer, ListRowsKeepTheirValuesThroughEditsInTheMiddle) {
     EXPECT_EQ(v, 1);
 }
 
-TEST_F(UiLayer, ARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
+TEST_F(UiLayer, TimedARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
     DisplayPanel(top_);
     QApplication::processEvents();
     auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());

@@ -26,6 +26,7 @@
 #include "files/files.h"
 #include "graph/graph.h"
 #include "support/app_probe.h"
+#include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
 #include "userint.h"
@@ -221,22 +222,22 @@ void checkSizeLimit(const std::string &home) {
     zplat_test::queuePath(1, home + "/old.dat");
     zplat_test::queueButton(1);
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
-    const std::vector<int> save = probe::errorBoxes();
+    const ::testing::AssertionResult save = probe::errorBoxesShown({ERR_ECRITURE_FICHIER});
 
     zplat_test::clearPopups();
     zplat_test::queueButton(1);  // overwrite Zep01.xls
     exporter_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
-    const std::vector<int> exported = probe::errorBoxes();
+    const ::testing::AssertionResult exported = probe::errorBoxesShown({ERR_ECRITURE_EXCEL});
 
     zplat_test::clearPopups();
     zplat_test::queueButton(2);  // and stay
     sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
-    const std::vector<int> exited = probe::errorBoxes();
+    const ::testing::AssertionResult exited = probe::errorBoxesShown({ERR_ECRITURE_FICHIER});
 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
-    EXPECT_EQ(save, std::vector<int>{ERR_ECRITURE_FICHIER});
-    EXPECT_EQ(exported, std::vector<int>{ERR_ECRITURE_EXCEL});
-    EXPECT_EQ(exited, std::vector<int>{ERR_ECRITURE_FICHIER});
+    EXPECT_TRUE(save);
+    EXPECT_TRUE(exported);
+    EXPECT_TRUE(exited);
     EXPECT_TRUE(testenv::readFile(home + "/old.dat") == oldDat);
     EXPECT_TRUE(testenv::readFile(work + "/Zep01.xls") == oldBook);
     EXPECT_TRUE(testenv::readFile(ini) == oldIni);
@@ -353,8 +354,13 @@ void checkReadOnlyFolder(const std::string &home) {
         zplat_test::queuePath(t.dialog, home + "/" + t.name);
         if (t.dialog == 1) zplat_test::queueButton(1);
         Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
-        EXPECT_EQ(probe::errorBoxes(), t.errors) << t.name;
+        EXPECT_TRUE(probe::errorBoxesShown(t.errors)) << t.name;
         EXPECT_EQ(testenv::readFile(home + "/" + t.name), t.after) << t.name;
+        EXPECT_TRUE(probe::errorBoxesAgain(t.errors, [&] {
+            zplat_test::queuePath(t.dialog, home + "/" + t.name);
+            if (t.dialog == 1) zplat_test::queueButton(1);
+            Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+        })) << t.name;
     }
 }
 

@@ -23,18 +23,25 @@ QByteArray zipEntry(const std::string &path, const char *name) {
     return QByteArray::fromStdString(testenv::zipEntry(path, name));
 }
 
-// A copy of the program's template whose sheet part is `sheet`.
-std::string templateWithSheet(const std::string &dir, const QByteArray &sheet) {
+// A copy of the program's template with these parts replaced.
+std::string templateWithParts(const std::string &dir, const std::vector<std::pair<const char *, QByteArray>> &parts) {
     const std::string path = dir + "/template.xlsx";
     testenv::writeFile(path, testenv::readFile(testenv::buildDir() + "/zep.xl"));
     int err = 0;
     zip_t *za = zip_open(path.c_str(), 0, &err);
     EXPECT_NE(za, nullptr);
     if (!za) return path;
-    zip_source_t *src = zip_source_buffer(za, sheet.constData(), zip_uint64_t(sheet.size()), 0);
-    EXPECT_GE(zip_file_add(za, SHEET, src, ZIP_FL_OVERWRITE), 0);
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        EXPECT_GE(zip_file_add(za, name, src, ZIP_FL_OVERWRITE), 0);
+    }
     EXPECT_EQ(zip_close(za), 0);
     return path;
+}
+
+// A copy of the program's template whose sheet part is `sheet`.
+std::string templateWithSheet(const std::string &dir, const QByteArray &sheet) {
+    return templateWithParts(dir, {{SHEET, sheet}});
 }
 
 // The part as a list of tokens, leaving out the cells and the dimension, which a save writes anew.
@@ -165,6 +172,38 @@ TEST_F(WorkbookFileTest, EverythingButTheCellsIsCopiedAsItStands) {
     EXPECT_EQ(back.cell(2, 2)->text, "new");
     EXPECT_TRUE(saved.contains(R"(<row r="1" ht="20" customHeight="1" x14ac:dyDescent="0.25">)"));
     EXPECT_TRUE(saved.contains(R"(<dimension ref="A1:C3"/>)"));
+}
+
+// A template whose first sheet is no worksheet part is refused: saved, the cells written into it
+// would be lost while the export said it was done.
+TEST_F(WorkbookFileTest, ATemplateWhoseFirstSheetIsNoWorksheetIsRefused) {
+    const char *const WORKBOOK = "xl/workbook.xml";
+    const char *const RELS = "xl/_rels/workbook.xml.rels";
+    const std::string shipped = testenv::buildDir() + "/zep.xl";
+    const QByteArray workbook = QByteArray::fromStdString(testenv::zipEntry(shipped, WORKBOOK));
+    const QByteArray rels = QByteArray::fromStdString(testenv::zipEntry(shipped, RELS));
+    ASSERT_TRUE(workbook.contains(R"( r:id="rId1")"));
+    ASSERT_TRUE(rels.contains(R"(Id="rId2")"));
+    ASSERT_TRUE(rels.contains(R"(Target="styles.xml")"));
+    ASSERT_TRUE(rels.contains(R"(Target="worksheets/sheet1.xml")"));
+    const struct {
+        const char *what;
+        std::vector<std::pair<const char *, QByteArray>> parts;
+    } cases[] = {
+        {"a sheet without an id, beside a relationship to a worksheet without one",
+         {{WORKBOOK, QByteArray(workbook).replace(R"( r:id="rId1")", "")},
+          {RELS, QByteArray(rels).replace(R"(Id="rId2")", "").replace(R"(Target="styles.xml")",
+                                                                        R"(Target="worksheets/sheet1.xml")")}}},
+        {"the sheet's relationship names the styles part",
+         {{RELS, QByteArray(rels).replace(R"(Target="worksheets/sheet1.xml")", R"(Target="styles.xml")")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        zsheet::WorkbookFile book;
+        std::string error;
+        EXPECT_FALSE(book.load(templateWithParts(dir, c.parts), &error));
+        EXPECT_NE(error.find("no first sheet"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 int main(int argc, char **argv) {
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        const fs::path p(argv[i]);
+        // Absolute: a target may change the working directory, as the program does.
+        const fs::path p = fs::absolute(argv[i]);
         if (fs::is_directory(p)) {
             for (const auto &e : fs::directory_iterator(p))
                 if (e.is_regular_file()) inputs.push_back(e.path());

@@ -294,7 +294,9 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
     std::string sharedPart;
     if (const QByteArray *rels = part(relsOf(workbookPart)))
         for (const Relationship &rel : readRelationships(*rels)) {
-            if (rel.id == firstSheetId) sheetPart_ = resolve(partDir(workbookPart), rel.target);
+            // A sheet without an id names no relationship, not one that lacks an id too.
+            if (!firstSheetId.isEmpty() && rel.id == firstSheetId)
+                sheetPart_ = resolve(partDir(workbookPart), rel.target);
             if (rel.type.endsWith(SHARED_STRINGS)) sharedPart = resolve(partDir(workbookPart), rel.target);
         }
     const QByteArray *sheet = sheetPart_.empty() ? nullptr : part(sheetPart_);
@@ -316,9 +318,16 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
     QXmlStreamReader r(*sheet);
     int rowNumber = 0, nextColumn = 1;
     Row *row = nullptr;
+    bool root = true;
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement()) continue;
+        // Another kind of part has no place for the cells: a save would lose them.
+        if (root && r.name() != u"worksheet") {
+            *error = "no first sheet in " + path;
+            return false;
+        }
+        root = false;
         if (r.name() == u"row") {
             const auto a = r.attributes();
             bool ok = false;

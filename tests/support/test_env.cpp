@@ -99,8 +99,14 @@ HangGuard::~HangGuard() { alarm(0); }
 
 // In a sanitizer build every report fails the test or fuzz input that made it, and what system
 // libraries keep for the life of the process is no leak of the program's. The tests' own
-// environment cannot carry these: the discovered tests get only their first variable.
-#if defined(__SANITIZE_ADDRESS__)
+// environment cannot carry these: the discovered tests get only their first variable. gcc names
+// an address-sanitizer build with a macro, clang (the fuzz build) with a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHIRAK_ASAN_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZEPHIRAK_ASAN_BUILD)
 extern "C" const char *__ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
