@@ -20,6 +20,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -165,6 +167,9 @@ void closeFd(ComPort &p) {
         // Output still held back by an XOFF would make close() wait for it (up to 30 s on a
         // UART); the port is closed after a time-out or at quit, when it is worth nothing.
         tcflush(p.fd, TCOFLUSH);
+        // A terminal that outlives us (a pseudo-terminal whose other side stays open) would
+        // keep refusing others.
+        ioctl(p.fd, TIOCNXCL);
         ::close(p.fd);
     }
     p.fd = -1;
@@ -189,7 +194,15 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     const std::string path = deviceFor(port, deviceName);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(RS232_ERR_CANNOT_OPEN);
+        return fail(errno == EBUSY ? RS232_ERR_IN_USE : RS232_ERR_CANNOT_OPEN);
+    // The meter answers whoever asks: a second program on the line would send its commands into
+    // our replies and take half their bytes. The device is ours alone while it is open. The lock
+    // also stops root, whom exclusive mode lets through, and goes with the descriptor at close
+    // or at death. It is taken first, so that only its holder ever sets exclusive mode.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return fail(RS232_ERR_IN_USE);
+    }
 
     termios t{};
     if (tcgetattr(fd, &t) != 0) {
@@ -220,6 +233,7 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     }
     // Bytes that reached the device while nobody had it open are not part of this session.
     tcflush(fd, TCIOFLUSH);
+    ioctl(fd, TIOCEXCL);
 
     p.fd = fd;
     p.timeout = kDefaultTimeout;

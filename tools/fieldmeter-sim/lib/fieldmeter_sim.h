@@ -146,6 +146,10 @@ public:
     bool running() const;
     // The terminal the program opens (e.g. ZEPHIRAK_COM1=path); empty before start().
     std::string path() const;
+    // A descriptor on the program's side of the terminal, held here: its settings and its input
+    // queue are the ones the program sees. The program holds the device exclusively, so a test
+    // that is not root could not open a second one while the program has the port.
+    int terminal() const;
 
     void setMemory(std::vector<std::string> lines);
     void addLine(const std::string &line);

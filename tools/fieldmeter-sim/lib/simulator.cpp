@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -84,6 +85,9 @@ Fault Fault::hangUpAt(char command, int line) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kCheckEveryMs = 100;
+constexpr auto kCheckEvery = std::chrono::milliseconds(kCheckEveryMs);
 
 struct Line {
     std::string text;
@@ -246,14 +250,32 @@ struct Simulator::Impl {
         }
     }
 
+    // A program killed while it had the port open leaves the terminal in exclusive mode, and the
+    // terminal lives on here: nobody but root could open it again. The program sets that mode
+    // only while it holds the lock on the device, so a mode without a lock is such a leftover.
+    void clearLeftExclusiveMode() {
+        int exclusive = 0;
+        if (ioctl(slaveHold, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+            return;
+        if (flock(slaveHold, LOCK_EX | LOCK_NB) != 0)
+            return;
+        ioctl(slaveHold, TIOCNXCL);
+        flock(slaveHold, LOCK_UN);
+    }
+
     void serve() {
         std::string out;
         size_t pos = 0;
         bool xoff = false;
         bool hangUpWhenSent = false;
         Clock::time_point due = Clock::now();
+        Clock::time_point nextCheck = Clock::now();
         char buf[256];
         while (!quit.load()) {
+            if (Clock::now() >= nextCheck) {
+                clearLeftExclusiveMode();
+                nextCheck = Clock::now() + kCheckEvery;
+            }
             if (hangUpWhenSent && pos >= out.size()) {
                 hangUp();
                 return;
@@ -277,6 +299,8 @@ struct Simulator::Impl {
                         std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
                 }
             }
+            if (timeout < 0 || timeout > kCheckEveryMs)
+                timeout = kCheckEveryMs;
             pollfd p[2] = {{master, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
                            {wake[0], POLLIN, 0}};
             int r = poll(p, 2, timeout);
@@ -381,6 +405,10 @@ bool Simulator::running() const {
 
 std::string Simulator::path() const {
     return d->path;
+}
+
+int Simulator::terminal() const {
+    return d->slaveHold;
 }
 
 void Simulator::setMemory(std::vector<std::string> lines) {
