@@ -30,6 +30,7 @@
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/test_env.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -548,18 +549,65 @@ TEST_F(MemoryImport, MemoryLargerThanTheTablesKeepsWhatFits) {
     EXPECT_DOUBLE_EQ(TabMAN[NB_ENREGISTREMENTS_MAN - 1].valeur, 7.0);
 }
 
-// A dump that does not end is given up after twice a store's worth of lines.
-TEST_F(MemoryImport, EndlessDumpIsGivenUp) {
+// A dump that does not end is given up after twice a store's worth of lines: an invalid message,
+// the port closed, the rows listed so far kept and counted.
+TEST_F(MemoryImport, EndlessDumpIsGivenUpAsAnInvalidMessageKeepingItsRows) {
     std::vector<std::string> memory;
     for (int i = 0; i < 2 * NB_POINTS_MAX + 50; ++i) memory.push_back("D" + std::to_string(i));
     sim.setMemory(memory);
-    ASSERT_EQ(import(DONNEES_MAN), 0);
-    EXPECT_EQ(MeasAuto[3 * NB_ENREGISTREMENTS - 1], memory[3 * NB_ENREGISTREMENTS - 1]);
-    EXPECT_EQ(NombreMesure, 0);
-    // The meter is still sending: the next line waiting is the first one not read.
-    char buf[64];
-    int n = ComRdTerm(1, buf, 50, 10);
-    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), memory[2 * NB_POINTS_MAX] + "\r");
+    inc = 0;
+    EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
+    const int kept = 3 * NB_ENREGISTREMENTS;
+    EXPECT_EQ(NombreMesure, kept);
+    EXPECT_EQ(inc, kept);
+    const std::vector<std::string> rows = labels();
+    ASSERT_EQ(rows.size(), size_t(kept));
+    EXPECT_EQ(rows.back(), "N\xB0" "1920" + memory[size_t(kept - 1)]);
+    EXPECT_EQ(sim.commands(), "!");
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(portClosed(1));
+}
+
+// An import that fails half-way keeps its rows on show (the kind set, nothing parsed): File >
+// Save writes them, as it writes any rows the Data list shows.
+TEST_F(MemoryImport, AfterAFailedImportTheRowsOnShowCanBeSaved) {
+    std::vector<std::string> memory = datalog(4);
+    memory.insert(memory.begin() + 5, {meas(8, 12, 1.84), meas(8, 47, 3.1), meas(9, 0, 2.2)});
+    const struct {
+        const char *what;
+        int item;
+        Fault fault;
+        int code;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"data log, meter unplugged", MENU_FICHIER_MESPGM, Fault::hangUpAt('!', 10), ERR_TIME_OUT,
+         {memory[0], memory[1], memory[2], memory[3], memory[4], memory[8], memory[9]}},
+        {"manual, meter unplugged", MENU_FICHIER_MESMAN, Fault::hangUpAt('!', 7), ERR_TIME_OUT,
+         {memory[5], memory[6]}},
+        {"data log, switch moved", MENU_FICHIER_MESPGM, Fault::switchErrorInDump(3), ERR_POSITION_COMMUTATEUR,
+         {memory[0], memory[1], memory[2]}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.stop();
+        probe::releasePort();
+        ASSERT_TRUE(probe::connectMeter(sim));
+        sim.setMemory(memory);
+        sim.addFault(c.fault);
+        zplat_test::clearPopups();
+        Gestion_fichier(menu, c.item, 0, Fen_princ[PANEL_PRINC]);
+        ASSERT_EQ(probe::errorBoxes(), std::vector<int>{c.code});
+        EXPECT_EQ(labels().size(), c.saved.size());
+        EXPECT_EQ(inc, int(c.saved.size()));
+
+        const std::string path = std::string(std::getenv("ZEPHIRAK_HOME")) + "/kept rows \xC3\xA9.dat";
+        zplat_test::queuePath(2, path);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{c.code}) << "no box of its own";
+        std::string expected;
+        for (const std::string &line : c.saved) expected += line + "\n";
+        EXPECT_EQ(testenv::readFile(path), expected + "FIN\n");
+    }
 }
 
 // ---- two programs on one meter ---------------------------------------------------------------
