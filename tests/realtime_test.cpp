@@ -596,6 +596,34 @@ TEST_F(Realtime, AReplyThatIsNoReadingCountsAsATimeOut) {
     sim.setRawReplies('?', {});
 }
 
+// The unit is held from the first reading on: a change at the very next one, the first tick after
+// Run, ends the run with error 34.
+TEST_F(Realtime, AUnitChangedAtTheSecondReadingEndsTheRun) {
+    const struct {
+        Unit first, second;
+    } cases[] = {
+        {Unit::VoltPerMetre, Unit::AmperePerMetre},
+        {Unit::AmperePerMetre, Unit::MicrowattPerSquareCm},
+        {Unit::MicrowattPerSquareCm, Unit::VoltPerMetre},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(unitText(c.second));
+        setValue(1.0, c.first);
+        run();
+        ASSERT_EQ(NombreMesure, 1);
+        zplat_test::clearPopups();
+        setValue(2.0, c.second);
+        tick();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_CHANGEMENT_COMMUTATEUR});
+        for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
+        EXPECT_EQ(NombreMesure, 1);
+        EXPECT_EQ(rows(), std::vector<std::string>{numbered(1, reading("10:00:00", "  1.0", "       ",
+                                                                        unitText(c.first).c_str()))});
+        EXPECT_EQ(UniteMesure, unitText(c.first));
+        zplat_test::clearPopups();
+    }
+}
+
 TEST_F(Realtime, UnitOfTheRunHoldsAndAnUnknownLetterKeepsIt) {
     setValue(1.0, Unit::AmperePerMetre);
     run();
