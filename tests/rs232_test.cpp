@@ -546,6 +546,37 @@ TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
     EXPECT_EQ("!!", sim.commands());
 }
 
+// Raw replies with their timing: the meter stops before the byte a pause names, and hangs up
+// once the program has read the bytes before the hang-up.
+TEST_F(Rs232Test, TimedRepliesPauseAndHangUpAtTheirByte) {
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    TimedReply paused;
+    paused.bytes = "ab\x04" "cd\x04";
+    paused.pauses = {{4, 0.4}, {6, 0.4}};  // inside "cd", and before the last EOT
+    sim.setTimedReplies('?', {paused});
+    send('?');
+    int err;
+    EXPECT_EQ("ab", readTerm(4, &err));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("c", readTerm(4, &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    ASSERT_EQ(0, SetComTime(1, 2.0));
+    EXPECT_EQ("d", readTerm(4, &err));
+    EXPECT_EQ(0, err);
+
+    TimedReply gone;
+    gone.bytes = "one\ntwo\nthree\n";
+    gone.hangUpAt = 6;
+    sim.setTimedReplies('!', {gone});
+    send('!');
+    EXPECT_EQ("one", readTerm('\n', &err));
+    EXPECT_EQ("tw", readTerm('\n', &err, 2));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_IO, err);
+    EXPECT_EQ("?!", sim.commands());
+}
+
 TEST_F(Rs232Test, ProgrammeMemoryLinesEndedByCarriageReturn) {
     sim.setProgramme(demoProgramme());
     send('*');
