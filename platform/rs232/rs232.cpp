@@ -25,6 +25,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace zplat_test {
+extern double g_serialTimeScale;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -100,7 +104,7 @@ std::string deviceFor(int port, const char *deviceName) {
 
 Clock::time_point deadlineAfter(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(seconds));
+                              std::chrono::duration<double>(seconds * zplat_test::g_serialTimeScale));
 }
 
 enum WaitResult { WAIT_READY, WAIT_TIMEOUT, WAIT_FAILED };
