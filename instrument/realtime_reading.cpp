@@ -125,7 +125,12 @@ int echange_etat(int port) {
     char etat[LONGUEUR_ETAT + 16];
     std::memset(etat, 0, sizeof etat);
     ComWrtByte(port, '&');
-    ComRd(port, etat, LONGUEUR_ETAT);
+    // The count and a time-out are not looked at: the tags decide. A line that hung up is gone,
+    // though: marked closed, so that the next Run opens the port again.
+    if (ComRd(port, etat, LONGUEUR_ETAT) < 0 && ReturnRS232Err() != RS232_ERR_TIMEOUT) {
+        fermer_port(port);
+        return ERR_TIME_OUT;
+    }
 
     int bat = cherche(etat, LONGUEUR_ETAT, "BAT");
     if (bat == -1) {

@@ -425,6 +425,29 @@ TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
     EXPECT_EQ(Port_Serie_Ouvert, 0);
 }
 
+// The meter unplugged while it sends its status: error 20 with the port marked closed, so that
+// with the meter back the next Run opens the port again and reads.
+TEST_F(Realtime, AStatusCutByAHangUpClosesThePortAndTheNextRunOpensItAgain) {
+    TimedReply cut;
+    cut.bytes = statusReply(Status());
+    cut.hangUpAt = 14;  // past the battery figure, before the probe code
+    ASSERT_NE(cut.bytes.substr(0, 14).find("BAT"), std::string::npos);
+    sim.setTimedReplies('&', {cut});
+    run();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{ERR_TIME_OUT});
+    EXPECT_EQ(probe::dataRows(), 0);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+
+    sim.stop();
+    sim.setTimedReplies('&', {});
+    ASSERT_TRUE(probe::connectMeter(sim));
+    zplat_test::clearPopups();
+    run();
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(probe::dataRows(), 1);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+}
+
 // At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
 // comes in after the read and must not be taken for the start of the next reply. The platform's
 // timer paces the run, as it does for the user.
