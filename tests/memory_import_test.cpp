@@ -607,6 +607,15 @@ TEST_F(MemoryImport, AfterAFailedImportTheRowsOnShowCanBeSaved) {
         std::string expected;
         for (const std::string &line : c.saved) expected += line + "\n";
         EXPECT_EQ(testenv::readFile(path), expected + "FIN\n");
+
+        // Opened again, a data log shows its whole records as groups of AVG, MAX and MIN.
+        if (c.item != MENU_FICHIER_MESPGM) continue;
+        zplat_test::queuePath(1, path);
+        Gestion_fichier(menu, MENU_FICHIER_OUVRIR, 0, Fen_princ[PANEL_PRINC]);
+        const std::vector<std::string> shown = labels();
+        EXPECT_EQ(shown.size(), c.saved.size() / 3 * 3);
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].find(i % 3 == 0 ? "AVG" : i % 3 == 1 ? "MAX" : "MIN"), std::string::npos) << shown[i];
     }
 }
 
