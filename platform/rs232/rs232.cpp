@@ -202,8 +202,9 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     // The meter answers whoever asks: a second program on the line would send its commands into
     // our replies and take half their bytes. The device is ours alone while it is open. The lock
     // also stops root, whom exclusive mode lets through, and goes with the descriptor at close
-    // or at death. It is taken first, so that only its holder ever sets exclusive mode.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // or at death. It is taken first, so that only its holder ever sets exclusive mode. A device
+    // that takes no locks at all is not refused for it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         return fail(RS232_ERR_IN_USE);
     }
