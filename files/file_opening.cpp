@@ -19,8 +19,10 @@ namespace {
 bool contient(const char *texte, const char *motif) { return FindPattern(texte, 0, -1, motif, 0, 0) != -1; }
 
 // A file written by Save holds the session from its last record to its first: the three-line
-// groups are put back in the order of an import, each group's inner order kept.
+// groups are put back in the order of an import, each group's inner order kept. Lines past the
+// last whole group (the rows of an import cut short) stay where they are.
 void remise_en_ordre(int n) {
+    n -= n % 3;
     for (int i = 0; i < (n / 3) / 2; i++)
         for (int j = 0; j < 3; j++) {
             char tampon[LONGUEUR_LIGNE];

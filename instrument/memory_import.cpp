@@ -20,7 +20,7 @@ const int FIN_LIGNE = '\n';
 const int LIGNES_PGM_MAX = 3 * NB_ENREGISTREMENTS;
 const int LIGNES_MAN_MAX = NB_ENREGISTREMENTS_MAN;
 // A meter that never ends its dump must not hold the program: past this many lines the dump
-// ends as at an end line.
+// is given up as an invalid message, with the rows listed so far kept.
 const int LIGNES_DUMP_MAX = 2 * NB_POINTS_MAX;
 // A time-out restarts the dump from the meter's first line. The dump goes on as long as each
 // restart gets further into the memory than every earlier one; the third time-out in a row
@@ -83,6 +83,8 @@ void lister(char *ligne, int position) {
     FormatLigneListe(row, int(sizeof row), position + 1, ligne);
     InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, position, row, row);
     SetCtrlIndex(Fen_graph[Data], PANEL_DATA_LISTE, position);
+    // inc counts the rows on show, so that Save finds them when the import fails half-way.
+    ++inc;
     ProcessDrawEvents();
 }
 
@@ -174,6 +176,10 @@ int Recuperation_Data_Log(int type) {
         if (count <= 1) return 0;  // the end line, or a read on a port that is not open
         traiter_ligne(buffer, count, type, &nb_pgm, &nb_man);
         ++lignes_essai;
-        if (++lignes == LIGNES_DUMP_MAX) return 0;
+        if (++lignes == LIGNES_DUMP_MAX) {
+            CloseCom(port);
+            Port_Serie_Ouvert = 0;
+            return ERR_TIME_OUT;
+        }
     }
 }

@@ -35,7 +35,16 @@ int Recu_Mem_Programme(void) {
     for (int i = 0; i < NB_LIGNES; i++) {
         char recu[TAILLE_RECEPTION];
         int count = ComRdTerm(port, recu, TAILLE_RECEPTION, FIN_LIGNE);
-        const int erreur = ReturnRS232Err();
+        int erreur = ReturnRS232Err();
+        // A line fills at most the 50 bytes of the read before its carriage return. One that
+        // runs on is no programme line: an invalid message, as a time-out is.
+        if (count == TAILLE_RECEPTION && erreur == 0) {
+            char suite;
+            const int n = ComRdTerm(port, &suite, 1, FIN_LIGNE);
+            erreur = ReturnRS232Err();
+            if (n > 0) return ERR_TIME_OUT;
+            if (n < 0) count = n;
+        }
         if (erreur == RS232_ERR_TIMEOUT) return ERR_TIME_OUT;
         // The meter unplugged: marked closed, so that the next exchange opens the port again.
         if (count < 0 && erreur != RS232_ERR_PORT_NOT_OPEN) {

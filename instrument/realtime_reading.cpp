@@ -1,6 +1,8 @@
 // One real-time reading: the "?" exchange with the meter, the "&" status at its cadence, the
 // checks of the reply and the Display window. What the reading then does with the value (list,
 // curve, alarms) is in realtime_curve.cpp.
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,12 +39,77 @@ void fermer_port(int port) {
     Port_Serie_Ouvert = 0;
 }
 
-// Sends "?" and reads the reply into a zeroed area. Returns the count read, or a negative code.
-int demande(int port, char *reponse) {
+// Blanks, then a decimal number as the value field writes it (sign, digits, a point, an
+// exponent), then blanks, to the end of the `n` bytes; or blanks alone, which read as no value.
+bool champ_en_forme(const char *champ, int n) {
+    int i = 0;
+    while (i < n && champ[i] == ' ') i++;
+    if (i == n) return true;
+    const int debut = i;
+    if (champ[i] == '+' || champ[i] == '-') i++;
+    bool chiffres = false;
+    while (i < n && champ[i] >= '0' && champ[i] <= '9') { i++; chiffres = true; }
+    if (i < n && champ[i] == '.') {
+        i++;
+        while (i < n && champ[i] >= '0' && champ[i] <= '9') { i++; chiffres = true; }
+    }
+    if (!chiffres) return false;
+    if (i < n && (champ[i] == 'e' || champ[i] == 'E')) {
+        i++;
+        if (i < n && (champ[i] == '+' || champ[i] == '-')) i++;
+        if (i == n || champ[i] < '0' || champ[i] > '9') return false;
+        while (i < n && champ[i] >= '0' && champ[i] <= '9') i++;
+    }
+    const int fin = i;
+    while (i < n && champ[i] == ' ') i++;
+    if (i != n) return false;
+    // A figure beyond a double is no reading either.
+    const char *nombre = champ + debut + (champ[debut] == '+' ? 1 : 0);
+    double v = 0.0;
+    const auto lu = std::from_chars(nombre, champ + fin, v, std::chars_format::general);
+    return lu.ec == std::errc() && lu.ptr == champ + fin && std::isfinite(v);
+}
+
+// What the meter sends when asked for a reading: "DT" when busy, "ER1" for the switch, or the
+// reading, whose value field (columns 25-32 after the leading byte, as far as the reply goes)
+// holds a number or nothing. Noise, another program's traffic or a line that is not a reply
+// has none of these forms. The unit letter is not tested: an unknown one keeps the run's unit.
+bool forme_de_lecture(const char *tampon, int lus) {
+    if (contient(tampon, lus, "DT")) return true;
+    if (lus >= 3 && std::strncmp(tampon, "ER1", 3) == 0) return true;
+    const char *reponse = tampon;
+    if (lus > 0 && reponse[0] != '\r') {
+        reponse++;
+        lus--;
+    }
+    if (lus >= 3 && std::strncmp(reponse, "ER1", 3) == 0) return true;
+    const int n = lus - 25 < 0 ? 0 : (lus - 25 > 8 ? 8 : lus - 25);
+    return champ_en_forme(reponse + 25, n);
+}
+
+enum Reponse {
+    REPONSE_LUE,
+    PAS_DE_REPONSE,  // the time-out ended the read, or what came is no reply
+    ECHEC_LECTURE,   // the read failed: a port that is not open, or a line that hung up
+};
+
+// Sends "?" and reads the reply into a zeroed area, its count into *lus. A reply ends with its
+// EOT within the 50 bytes of the read; one that fills them is whole only if the EOT comes next.
+Reponse demande(int port, char *reponse, int *lus) {
     std::memset(reponse, 0, LONGUEUR_REPONSE + 1);
     FlushInQ(port);
     ComWrtByte(port, '?');
-    return ComRdTerm(port, reponse, LONGUEUR_REPONSE, FIN_REPONSE);
+    *lus = ComRdTerm(port, reponse, LONGUEUR_REPONSE, FIN_REPONSE);
+    if (ReturnRS232Err() == RS232_ERR_TIMEOUT) return PAS_DE_REPONSE;
+    if (*lus < 0) return ECHEC_LECTURE;
+    if (*lus == LONGUEUR_REPONSE) {
+        char suite;
+        const int n = ComRdTerm(port, &suite, 1, FIN_REPONSE);
+        const int erreur = ReturnRS232Err();
+        if (n < 0 && erreur != RS232_ERR_TIMEOUT) return ECHEC_LECTURE;
+        if (n != 0 || erreur != 0) return PAS_DE_REPONSE;
+    }
+    return forme_de_lecture(reponse, *lus) ? REPONSE_LUE : PAS_DE_REPONSE;
 }
 
 // The whole number in the 6 characters that start `decalage` bytes after the tag.
@@ -58,7 +125,12 @@ int echange_etat(int port) {
     char etat[LONGUEUR_ETAT + 16];
     std::memset(etat, 0, sizeof etat);
     ComWrtByte(port, '&');
-    ComRd(port, etat, LONGUEUR_ETAT);
+    // The count and a time-out are not looked at: the tags decide. A line that hung up is gone,
+    // though: marked closed, so that the next Run opens the port again.
+    if (ComRd(port, etat, LONGUEUR_ETAT) < 0 && ReturnRS232Err() != RS232_ERR_TIMEOUT) {
+        fermer_port(port);
+        return ERR_TIME_OUT;
+    }
 
     int bat = cherche(etat, LONGUEUR_ETAT, "BAT");
     if (bat == -1) {
@@ -115,18 +187,20 @@ int RecuperationMesure(void) {
     const int port = Mesure.port_com;
     char tampon[LONGUEUR_REPONSE + 1];
 
-    int lus = demande(port, tampon);
-    if (ReturnRS232Err() == RS232_ERR_TIMEOUT) {
+    // A reply that is none counts as a time-out: the link restarts once.
+    int lus = 0;
+    Reponse r = demande(port, tampon, &lus);
+    if (r == PAS_DE_REPONSE) {
         fermer_port(port);
         Init_RS232(Mesure.port_com);
-        lus = demande(port, tampon);
-        if (ReturnRS232Err() == RS232_ERR_TIMEOUT) {
+        r = demande(port, tampon, &lus);
+        if (r == PAS_DE_REPONSE) {
             fermer_port(port);
             return ERR_TIME_OUT;
         }
     }
     // A port that failed (or failed to reopen) reads nothing: that is no reading of 0.
-    if (lus < 0) {
+    if (r == ECHEC_LECTURE) {
         fermer_port(port);
         return ERR_TIME_OUT;
     }

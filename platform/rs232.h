@@ -18,6 +18,7 @@ enum {
     RS232_ERR_CANNOT_OPEN = -5,        // the device does not exist or cannot be opened
     RS232_ERR_CANNOT_CONFIGURE = -6,   // not a terminal, or its settings were refused
     RS232_ERR_IO = -7,                 // the device failed or went away while in use
+    RS232_ERR_IN_USE = -8,             // another program (or port) has the device open
     RS232_ERR_TIMEOUT = -99,
 };
 
@@ -27,6 +28,8 @@ enum { RS232_MAX_PORT = 4 };
 // bits; 1 or 2 stop bits; standard baud rates from 50 to 230400. The queue sizes are accepted
 // and not used (the kernel keeps the queues). XON/XOFF starts off and the time-out at 0.5 s.
 // A port that is already open is closed and opened again. Both queues start empty.
+// The device is held exclusively while the port is open (the terminal's exclusive mode and a
+// lock on the device): no other program, and no other port of this one, can open it meanwhile.
 // Returns 0, or a negative error code (the port is then closed).
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);

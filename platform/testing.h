@@ -39,6 +39,9 @@ void setClock(int hours, int minutes, int seconds);
 void advanceClock(int seconds);
 // Delay waits scale * seconds (1.0 real time; 0 makes it return at once).
 void setDelayScale(double scale);
+// Serial reads and writes time out after scale * the seconds set (1.0 real time), so that a
+// fuzzer reaches the program's time-outs without waiting half a second for each.
+void setSerialTimeScale(double scale);
 
 // RunUserInterface returns 0 at once instead of running the loop (start-up tests).
 void setRunReturnsAtOnce(bool on);

@@ -17,15 +17,21 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/core.h"
 #include "core/error_codes.h"
 #include "core/zephirak.h"
 #include "fieldmeter_sim.h"
+#include "files/files.h"
 #include "graph/graph.h"
 #include "instrument/instrument.h"
 #include "rs232.h"
 #include "support/app_probe.h"
 #include "support/error_boxes.h"
+#include "support/test_env.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -551,18 +557,194 @@ TEST_F(MemoryImport, MemoryLargerThanTheTablesKeepsWhatFits) {
     EXPECT_DOUBLE_EQ(TabMAN[NB_ENREGISTREMENTS_MAN - 1].valeur, 7.0);
 }
 
-// A dump that does not end is given up after twice a store's worth of lines.
-TEST_F(MemoryImport, EndlessDumpIsGivenUp) {
+// A dump that does not end is given up after twice a store's worth of lines: an invalid message,
+// the port closed, the rows listed so far kept and counted.
+TEST_F(MemoryImport, EndlessDumpIsGivenUpAsAnInvalidMessageKeepingItsRows) {
     std::vector<std::string> memory;
     for (int i = 0; i < 2 * NB_POINTS_MAX + 50; ++i) memory.push_back("D" + std::to_string(i));
     sim.setMemory(memory);
-    ASSERT_EQ(import(DONNEES_MAN), 0);
-    EXPECT_EQ(MeasAuto[3 * NB_ENREGISTREMENTS - 1], memory[3 * NB_ENREGISTREMENTS - 1]);
-    EXPECT_EQ(NombreMesure, 0);
-    // The meter is still sending: the next line waiting is the first one not read.
-    char buf[64];
-    int n = ComRdTerm(1, buf, 50, 10);
-    EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), memory[2 * NB_POINTS_MAX] + "\r");
+    inc = 0;
+    EXPECT_EQ(import(DONNEES_PGM), ERR_TIME_OUT);
+    const int kept = 3 * NB_ENREGISTREMENTS;
+    EXPECT_EQ(NombreMesure, kept);
+    EXPECT_EQ(inc, kept);
+    const std::vector<std::string> rows = labels();
+    ASSERT_EQ(rows.size(), size_t(kept));
+    EXPECT_EQ(rows.back(), "N\xB0" "1920" + memory[size_t(kept - 1)]);
+    EXPECT_EQ(sim.commands(), "!");
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+    EXPECT_TRUE(portClosed(1));
+}
+
+// An import that fails half-way keeps its rows on show (the kind set, nothing parsed): File >
+// Save writes them, as it writes any rows the Data list shows.
+TEST_F(MemoryImport, AfterAFailedImportTheRowsOnShowCanBeSaved) {
+    std::vector<std::string> memory = datalog(4);
+    memory.insert(memory.begin() + 5, {meas(8, 12, 1.84), meas(8, 47, 3.1), meas(9, 0, 2.2)});
+    const struct {
+        const char *what;
+        int item;
+        Fault fault;
+        int code;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"data log, meter unplugged", MENU_FICHIER_MESPGM, Fault::hangUpAt('!', 10), ERR_TIME_OUT,
+         {memory[0], memory[1], memory[2], memory[3], memory[4], memory[8], memory[9]}},
+        {"manual, meter unplugged", MENU_FICHIER_MESMAN, Fault::hangUpAt('!', 7), ERR_TIME_OUT,
+         {memory[5], memory[6]}},
+        {"data log, switch moved", MENU_FICHIER_MESPGM, Fault::switchErrorInDump(3), ERR_POSITION_COMMUTATEUR,
+         {memory[0], memory[1], memory[2]}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.stop();
+        probe::releasePort();
+        ASSERT_TRUE(probe::connectMeter(sim));
+        sim.setMemory(memory);
+        sim.addFault(c.fault);
+        zplat_test::clearPopups();
+        Gestion_fichier(menu, c.item, 0, Fen_princ[PANEL_PRINC]);
+        ASSERT_TRUE(probe::errorBoxesShown({c.code}));
+        EXPECT_EQ(labels().size(), c.saved.size());
+        EXPECT_EQ(inc, int(c.saved.size()));
+
+        const std::string path = std::string(std::getenv("ZEPHIRAK_HOME")) + "/kept rows \xC3\xA9.dat";
+        zplat_test::queuePath(2, path);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+        EXPECT_TRUE(probe::errorBoxesShown({c.code})) << "no box of its own";
+        std::string expected;
+        for (const std::string &line : c.saved) expected += line + "\n";
+        EXPECT_EQ(testenv::readFile(path), expected + "FIN\n");
+
+        // Opened again, a data log shows its whole records as groups of AVG, MAX and MIN.
+        if (c.item != MENU_FICHIER_MESPGM) continue;
+        zplat_test::queuePath(1, path);
+        Gestion_fichier(menu, MENU_FICHIER_OUVRIR, 0, Fen_princ[PANEL_PRINC]);
+        const std::vector<std::string> shown = labels();
+        EXPECT_EQ(shown.size(), c.saved.size() / 3 * 3);
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].find(i % 3 == 0 ? "AVG" : i % 3 == 1 ? "MAX" : "MIN"), std::string::npos) << shown[i];
+    }
+}
+
+// ---- two programs on one meter ---------------------------------------------------------------
+
+// A second program on the same meter, in a process of its own, that opens the port as the program
+// does (its port 3 names the meter's device). It tells on `events` what happens: 'o' it has the
+// port, 'r' it was refused. Once it has the port it asks for the record memory and reads it to its
+// end line, then tells how many lines it read as the meter holds them. With keepTrying it asks for
+// the port again every few milliseconds until it reads a byte on `control`.
+class OtherProgram {
+public:
+    OtherProgram(const std::vector<std::string> &memory, bool keepTrying) {
+        int up[2], down[2];
+        if (pipe(up) != 0 || pipe(down) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(up[0]);
+            close(down[1]);
+            _exit(run(memory, keepTrying, up[1], down[0]));
+        }
+        close(up[1]);
+        close(down[0]);
+        events_ = up[0];
+        control_ = down[1];
+    }
+    ~OtherProgram() {
+        stop();
+        if (events_ >= 0) close(events_);
+    }
+    // The next event, or '?' when none comes within a few seconds.
+    char next() {
+        pollfd p{events_, POLLIN, 0};
+        char c = '?';
+        if (poll(&p, 1, 5000) == 1 && read(events_, &c, 1) != 1) c = '?';
+        return c;
+    }
+    // Tells it to stop trying and waits for its end.
+    void stop() {
+        if (control_ >= 0) {
+            (void)!write(control_, "q", 1);
+            close(control_);
+            control_ = -1;
+        }
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    static void say(int fd, char c) { (void)!write(fd, &c, 1); }
+
+    static int run(const std::vector<std::string> &memory, bool keepTrying, int events, int control) {
+        for (;;) {
+            if (OpenComConfig(3, "", 1200, 0, 8, 1, 512, 512) == 0) break;
+            say(events, 'r');
+            pollfd p{control, POLLIN, 0};
+            if (!keepTrying || poll(&p, 1, 5) == 1) return 0;
+        }
+        say(events, 'o');
+        FlushInQ(3);
+        ComWrtByte(3, '!');
+        int whole = 0;
+        for (size_t i = 0;; ++i) {
+            char line[64];
+            const int n = ComRdTerm(3, line, 50, '\n');
+            if (n <= 1) break;
+            if (i < memory.size() && std::string(line, size_t(n)) == memory[i] + "\r") ++whole;
+            if (i == 0) say(events, 'd');
+        }
+        say(events, char('A' + whole));
+        CloseCom(3);
+        return 0;
+    }
+
+    pid_t pid_ = -1;
+    int events_ = -1, control_ = -1;
+};
+
+// The port is the meter's alone while one program has it open: a second program, even run as root,
+// is refused with the box for a port that cannot be opened and sends nothing, and the first
+// imports the whole memory.
+TEST_F(MemoryImport, TimedASecondProgramOnTheMeterIsRefusedAndTheFirstImportsWhole) {
+    const std::vector<std::string> memory = datalog(8);  // 24 lines
+    sim.setMemory(memory);
+    sim.setByteRate(4000);  // a dump of a quarter of a second, for the other to try during it
+    setenv("ZEPHIRAK_COM3", sim.path().c_str(), 1);
+
+    {
+        SCOPED_TRACE("the other program has the meter");
+        OtherProgram other(memory, false);
+        ASSERT_EQ(other.next(), 'o');
+        ASSERT_EQ(other.next(), 'd');
+        Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
+        EXPECT_EQ(Port_Serie_Ouvert, 0);
+        EXPECT_TRUE(labels().empty());
+        EXPECT_EQ(other.next(), char('A' + memory.size())) << "the other read every line whole";
+        EXPECT_EQ(sim.commands(), "!") << "this program sent nothing";
+    }
+    {
+        SCOPED_TRACE("this program has the meter");
+        zplat_test::clearPopups();
+        sim.clearCommands();
+        ASSERT_EQ(Init_RS232(1), 0);
+        OtherProgram other(memory, true);
+        ASSERT_EQ(other.next(), 'r');
+        Gestion_fichier(menu, MENU_FICHIER_MESPGM, 0, Fen_princ[PANEL_PRINC]);
+        other.stop();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(sim.commands(), "!");
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < memory.size(); i += 3)
+            for (size_t k = 0; k < 3; ++k)
+                expected.push_back((k ? "      " : row(int(i / 3) + 1, "")) + memory[memory.size() - i - 3 + k]);
+        EXPECT_EQ(labels(), expected);
+        std::string said;
+        for (char c; (c = other.next()) != '?';) said += c;
+        EXPECT_EQ(said.find('o'), std::string::npos) << "the other had the port: " << said;
+        EXPECT_GT(said.size(), 3u) << "it tried all through the import";
+    }
+    unsetenv("ZEPHIRAK_COM3");
 }
 
 // ---- the port choice -------------------------------------------------------------------------

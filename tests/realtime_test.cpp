@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 
 #include "analysis.h"
 #include "core/core.h"
@@ -360,6 +361,11 @@ TEST_F(Realtime, ReadingErrorAtATickStopsTheRunThenShowsTheCode) {
         {"busy after a zero byte", Fault::strayByte('?', 0, '\0'), busy, Status(), ERR_MESURES_AUTO, true},
         {"lower-case dt", Fault::replace('?', 0, replyLine("dt", "    1.00V/m")), Reading(), Status(),
          ERR_MESURES_AUTO, true},
+        // Busy and switch replies are the meter's own, whatever their value columns hold.
+        {"busy, no figure", Fault::replace('?', 0, replyLine("DT", "--------V/m")), Reading(), Status(),
+         ERR_MESURES_AUTO, true},
+        {"ER1 and more", Fault::replace('?', 0, "\nER1" + std::string(40, '-')), Reading(), Status(),
+         ERR_POSITION_COMMUTATEUR, true},
         {"ER1 after the lead byte", none, switchError, Status(), ERR_POSITION_COMMUTATEUR, true},
         {"ER1 first", none, switchErrorNoLead, Status(), ERR_POSITION_COMMUTATEUR, true},
         {"unit changed", none, ampere, Status(), ERR_CHANGEMENT_COMMUTATEUR, true},
@@ -451,6 +457,29 @@ TEST_F(Realtime, ReadOnAPortThatFailedIsNoReadingOfZero) {
     }));
 }
 
+// The meter unplugged while it sends its status: error 20 with the port marked closed, so that
+// with the meter back the next Run opens the port again and reads.
+TEST_F(Realtime, AStatusCutByAHangUpClosesThePortAndTheNextRunOpensItAgain) {
+    TimedReply cut;
+    cut.bytes = statusReply(Status());
+    cut.hangUpAt = 14;  // past the battery figure, before the probe code
+    ASSERT_NE(cut.bytes.substr(0, 14).find("BAT"), std::string::npos);
+    sim.setTimedReplies('&', {cut});
+    run();
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
+    EXPECT_EQ(probe::dataRows(), 0);
+    EXPECT_EQ(Port_Serie_Ouvert, 0);
+
+    sim.stop();
+    sim.setTimedReplies('&', {});
+    ASSERT_TRUE(probe::connectMeter(sim));
+    zplat_test::clearPopups();
+    run();
+    EXPECT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(probe::dataRows(), 1);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
+}
+
 // At the meter's real 1200 baud the 70 status bytes need longer than the read's 0.5 s: the tail
 // comes in after the read and must not be taken for the start of the next reply. The platform's
 // timer paces the run, as it does for the user.
@@ -524,25 +553,129 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
     }
 }
 
-// The value field is read as the record lines' values are: a decimal number or nothing.
-TEST_F(Realtime, ValueFieldIsReadAsADecimalNumberOnly) {
+// The value field holds a decimal number, or nothing at all (blanks, or a reply too short to
+// reach it), which reads 0.0. A reply fills at most the 50 bytes of the read before its EOT.
+TEST_F(Realtime, ValueFieldIsADecimalNumberOrNothing) {
+    std::string fifty = replyLine("", "    4.00V/m SMOOTH");
+    fifty.resize(50, ' ');
     const struct {
-        const char *field;  // columns 25-32
+        const char *what;
+        std::string reply;  // without its EOT
         double y;
+        const char *kind;
     } cases[] = {
-        {"    0x10", 0.0}, {"     inf", 0.0}, {"    -inf", 0.0}, {"     nan", 0.0}, {"   1e999", 0.0},
-        {"   -2.50", -2.5}, {" 1.5e+01", 15.0}, {"   12.34", 12.3},
+        {"negative", replyLine("", "   -2.50V/m"), -2.5, "       "},
+        {"exponent", replyLine("", " 1.5e+01V/m"), 15.0, "       "},
+        {"plus sign", replyLine("", "      +3V/m"), 3.0, "       "},
+        {"rounded", replyLine("", "   12.34V/m"), 12.3, "       "},
+        {"blank field", replyLine("", "        V/m"), 0.0, "       "},
+        {"cut inside the field", replyLine("", "   12"), 12.0, "       "},
+        {"fifty bytes, then the EOT", fifty, 4.0, "SMOOTH "},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.field);
-        sim.addFault(Fault::replace('?', 0, replyLine("", (std::string(c.field) + "V/m").c_str())));
+        SCOPED_TRACE(c.what);
+        sim.setRawReplies('?', {c.reply + '\x04'});
         run();
         EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(sim.commands(), "?&") << "no restart";
         EXPECT_EQ(pointY[COURBE_TEMPS_REEL][0], c.y);
         char text[16];
-        std::snprintf(text, sizeof text, "%.1f", c.y);
-        EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), text);
+        std::snprintf(text, sizeof text, "%5.1f", c.y);
+        EXPECT_EQ(probe::dataRow(0), reading("10:00:00", text, c.kind));
         stop();
+        sim.clearCommands();
+    }
+}
+
+// What the meter sends that is no reply (noise, a line that does not end, another program's
+// traffic, a value field that holds no number) counts as a time-out: the link restarts once, and
+// a second such reply ends the reading with error 20, the port closed and nothing listed.
+TEST_F(Realtime, TimedAReplyThatIsNoReadingCountsAsATimeOut) {
+    std::string dump;
+    for (const std::string &line : demoMemory()) dump += line + "\r\n";
+    std::string fiftyOne = replyLine("", "    4.25V/m");
+    fiftyOne.resize(51, ' ');
+    const struct {
+        const char *what;
+        std::string reply;
+        bool endless = false;  // still coming in when the link restarts: no second chance
+    } cases[] = {
+        {"sixty nines without an end byte", std::string(60, '9')},
+        {"a line that never ends", std::string(1 << 16, 'x'), true},
+        {"another program's dump", dump},
+        {"fifty-one bytes, then the EOT", fiftyOne + '\x04'},
+        {"noise", "\n" + noiseBytes(45, 3) + '\x04'},
+        {"hexadecimal", replyLine("", "    0x10V/m") + '\x04'},
+        {"not a number", replyLine("", "     nanV/m") + '\x04'},
+        {"infinite", replyLine("", "    -infV/m") + '\x04'},
+        {"beyond a double", replyLine("", "   1e999V/m") + '\x04'},
+        {"letters after the figure", replyLine("", "  12.3abV/m") + '\x04'},
+        {"a zero byte in the field", replyLine("", "") + std::string("   1\0" "2.5V/m", 11) + '\x04'},
+    };
+    for (const auto &c : cases) {
+        for (int times : {1, 2}) {
+            if (c.endless && times == 1) continue;
+            SCOPED_TRACE(std::string(c.what) + (times == 1 ? ", once" : ", twice"));
+            sim.setRawReplies('?', {});
+            setValue(1.0);
+            run();
+            ASSERT_EQ(probe::dataRows(), 1);
+            sim.clearCommands();
+            setValue(7.0);
+            const std::string good = sim.replyTo('?');
+            sim.setRawReplies('?', times == 1 ? std::vector<std::string>{c.reply, good} : std::vector<std::string>{c.reply});
+            tick();
+            // The line still coming in answers the second "?" at once, before the meter has
+            // even taken it.
+            for (int i = 0; c.endless && i < 200 && sim.commands() != "??"; ++i) QThread::msleep(5);
+            EXPECT_EQ(sim.commands(), "??");
+            if (times == 1) {
+                EXPECT_TRUE(zplat_test::popups().empty());
+                EXPECT_EQ(rows().back(), reading("10:00:02", "  7.0"));
+                EXPECT_EQ(Port_Serie_Ouvert, 1);
+                stop();
+            } else {
+                EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
+                for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
+                EXPECT_EQ(NombreMesure, 1);
+                EXPECT_EQ(rows(), std::vector<std::string>{numbered(1, reading("10:00:00", "  1.0"))});
+                ASSERT_NE(curve(), nullptr);
+                EXPECT_EQ(curve()->y, std::vector<double>{1.0});
+                EXPECT_EQ(display(PANEL_AFFICHEUR_VALEUR), "1.0");
+                EXPECT_EQ(Port_Serie_Ouvert, 0);
+                EXPECT_TRUE(portClosed(1));
+            }
+            zplat_test::clearPopups();
+        }
+    }
+    sim.setRawReplies('?', {});
+}
+
+// The unit is held from the first reading on: a change at the very next one, the first tick after
+// Run, ends the run with error 34.
+TEST_F(Realtime, AUnitChangedAtTheSecondReadingEndsTheRun) {
+    const struct {
+        Unit first, second;
+    } cases[] = {
+        {Unit::VoltPerMetre, Unit::AmperePerMetre},
+        {Unit::AmperePerMetre, Unit::MicrowattPerSquareCm},
+        {Unit::MicrowattPerSquareCm, Unit::VoltPerMetre},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(unitText(c.second));
+        setValue(1.0, c.first);
+        run();
+        ASSERT_EQ(NombreMesure, 1);
+        zplat_test::clearPopups();
+        setValue(2.0, c.second);
+        tick();
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_CHANGEMENT_COMMUTATEUR}));
+        for (const auto &box : zplat_test::popups()) EXPECT_EQ(box.state, STOPPED);
+        EXPECT_EQ(NombreMesure, 1);
+        EXPECT_EQ(rows(), std::vector<std::string>{numbered(1, reading("10:00:00", "  1.0", "       ",
+                                                                        unitText(c.first).c_str()))});
+        EXPECT_EQ(UniteMesure, unitText(c.first));
+        zplat_test::clearPopups();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,8 +150,7 @@ TEST_F(Rs232Test, XonXoffBytesAreDataOnlyWithoutXMode) {
 }
 
 TEST_F(Rs232Test, PortIsSetUpRawAt1200Baud8N1WithXonXoff) {
-    int fd = ::open(sim.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
+    const int fd = sim.terminal();
     termios t{};
     ASSERT_EQ(0, tcgetattr(fd, &t));
     EXPECT_EQ(B1200, cfgetospeed(&t));
@@ -165,7 +165,6 @@ TEST_F(Rs232Test, PortIsSetUpRawAt1200Baud8N1WithXonXoff) {
     ASSERT_EQ(0, SetXMode(1, 0));
     ASSERT_EQ(0, tcgetattr(fd, &t));
     EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
-    ::close(fd);
 }
 
 TEST_F(Rs232Test, TimedSilentMeterTimesOutAfterHalfASecond) {
@@ -194,13 +193,10 @@ TEST_F(Rs232Test, CountedReadEndedByTimeOutKeepsWhatArrived) {
 }
 
 TEST_F(Rs232Test, TimedFlushInQDropsWhatHasArrived) {
-    // A second descriptor on the terminal sees the same input queue: wait until it is filled.
-    int watch = ::open(sim.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(watch, 0);
+    // The simulator's descriptor on the terminal sees the same input queue: wait until it is filled.
     ASSERT_EQ('?', ComWrtByte(1, '?'));
-    pollfd p{watch, POLLIN, 0};
+    pollfd p{sim.terminal(), POLLIN, 0};
     ASSERT_EQ(1, poll(&p, 1, 2000));
-    ::close(watch);
     ASSERT_EQ(0, FlushInQ(1));
     ASSERT_EQ(0, SetComTime(1, 0.1));
     int err;
@@ -211,17 +207,14 @@ TEST_F(Rs232Test, TimedFlushInQDropsWhatHasArrived) {
 // ---- what has arrived and is not yet read -------------------------------------------------
 
 // Waits until the whole reply to the last command sits in the terminal's input queue.
-void waitForReply(const std::string &path, size_t bytes) {
-    int watch = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(watch, 0);
+void waitForReply(const Simulator &sim, size_t bytes) {
     for (int i = 0; i < 200; ++i) {
         int queued = 0;
-        ASSERT_EQ(0, ioctl(watch, FIONREAD, &queued));
+        ASSERT_EQ(0, ioctl(sim.terminal(), FIONREAD, &queued));
         if (static_cast<size_t>(queued) >= bytes)
             break;
         ::usleep(5000);
     }
-    ::close(watch);
 }
 
 TEST_F(Rs232Test, TimedReadsTakeWhatArrivedInOrderWhateverTheirKind) {
@@ -232,7 +225,7 @@ TEST_F(Rs232Test, TimedReadsTakeWhatArrivedInOrderWhateverTheirKind) {
     };
     sim.setMemory(memory);
     send('!');
-    waitForReply(sim.path(), sim.replyTo('!').size());
+    waitForReply(sim, sim.replyTo('!').size());
     int err;
     EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err));
     // A counted read goes on right after the terminator the line read stopped at...
@@ -266,7 +259,7 @@ TEST_F(Rs232Test, TimedFlushingOrReopeningDropsWhatArrivedBeyondTheLastRead) {
     for (const auto &[name, drop] : ways) {
         SCOPED_TRACE(name);
         send('!');
-        waitForReply(sim.path(), sim.replyTo('!').size());
+        waitForReply(sim, sim.replyTo('!').size());
         int err;
         EXPECT_EQ(demoMemory()[0] + "\r", readTerm('\n', &err));
         drop();
@@ -370,6 +363,61 @@ TEST_F(Rs232Test, TimedAHungUpLineFailsEveryCallAtOnceWithAnIoError) {
     int err;
     EXPECT_FALSE(readTerm(4, &err).empty());
     EXPECT_EQ(0, err);
+}
+
+// ---- one program on the meter at a time ------------------------------------------------------
+
+// Another process opens the meter's device as the program does (its port 3 names it) and gives
+// OpenComConfig's result. With dieHoldingIt it ends with the port still open.
+int openInAnotherProcess(bool dieHoldingIt = false) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int r = OpenComConfig(3, "", 1200, 0, 8, 1, 512, 512);
+        if (r == 0 && !dieHoldingIt) CloseCom(3);
+        _exit(-r);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+    return -WEXITSTATUS(status);
+}
+
+int exclusiveMode(const Simulator &sim) {
+    int on = -1;
+    ioctl(sim.terminal(), TIOCGEXCL, &on);
+    return on;
+}
+
+// The tests run as root, whom the terminal's exclusive mode lets through: the lock on the device
+// must refuse them all the same.
+TEST_F(Rs232Test, TimedWhileThePortIsOpenTheDeviceIsRefusedToEveryOtherOpener) {
+    setenv("ZEPHIRAK_COM2", sim.path().c_str(), 1);
+    setenv("ZEPHIRAK_COM3", sim.path().c_str(), 1);
+    EXPECT_EQ(RS232_ERR_IN_USE, openInAnotherProcess());
+    EXPECT_EQ(RS232_ERR_IN_USE, OpenComConfig(2, "", 1200, 0, 8, 1, 512, 512));
+    EXPECT_EQ(RS232_ERR_IN_USE, ReturnRS232Err());
+    EXPECT_EQ(RS232_ERR_PORT_NOT_OPEN, FlushInQ(2));
+    EXPECT_EQ(1, exclusiveMode(sim));
+
+    // The port that has the device goes on working.
+    send('?');
+    int err;
+    EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
+    EXPECT_EQ(0, err);
+
+    // Closed, the device is free again, exclusive mode and all.
+    ASSERT_EQ(0, CloseCom(1));
+    EXPECT_EQ(0, exclusiveMode(sim));
+    EXPECT_EQ(0, openInAnotherProcess());
+
+    // A program that dies with the port open frees the device too; the exclusive mode it leaves
+    // on the meter's terminal, which outlives it, is cleared by the meter.
+    EXPECT_EQ(0, openInAnotherProcess(true));
+    for (int i = 0; i < 400 && exclusiveMode(sim) != 0; ++i) ::usleep(5000);
+    EXPECT_EQ(0, exclusiveMode(sim));
+    ASSERT_EQ(0, Init_RS232(1));
+    send('?');
+    EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
+    unsetenv("ZEPHIRAK_COM3");
 }
 
 TEST_F(Rs232Test, OpeningAnOpenPortLeavesItUsable) {
@@ -496,6 +544,37 @@ TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
     ASSERT_EQ('!', ComWrtByte(1, '!'));
     EXPECT_EQ(demoMemory().size(), readDump().size());
     EXPECT_EQ("!!", sim.commands());
+}
+
+// Raw replies with their timing: the meter stops before the byte a pause names, and hangs up
+// once the program has read the bytes before the hang-up.
+TEST_F(Rs232Test, RawRepliesPauseAndHangUpAtTheirByte) {
+    ASSERT_EQ(0, SetComTime(1, 0.1));
+    TimedReply paused;
+    paused.bytes = "ab\x04" "cd\x04";
+    paused.pauses = {{4, 0.4}, {6, 0.4}};  // inside "cd", and before the last EOT
+    sim.setTimedReplies('?', {paused});
+    send('?');
+    int err;
+    EXPECT_EQ("ab", readTerm(4, &err));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("c", readTerm(4, &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    ASSERT_EQ(0, SetComTime(1, 2.0));
+    EXPECT_EQ("d", readTerm(4, &err));
+    EXPECT_EQ(0, err);
+
+    TimedReply gone;
+    gone.bytes = "one\ntwo\nthree\n";
+    gone.hangUpAt = 6;
+    sim.setTimedReplies('!', {gone});
+    send('!');
+    EXPECT_EQ("one", readTerm('\n', &err));
+    EXPECT_EQ("tw", readTerm('\n', &err, 2));
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("", readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_IO, err);
+    EXPECT_EQ("?!", sim.commands());
 }
 
 TEST_F(Rs232Test, ProgrammeMemoryLinesEndedByCarriageReturn) {

@@ -355,6 +355,39 @@ TEST_F(ProgrammeMemory, TrimmedLinesAreListedEmptyOrRefused) {
     EXPECT_TRUE(probe::errorBoxesAgain({ERR_TIME_OUT}, [&] { list(); }));
 }
 
+// A line ends with its carriage return within the 50 bytes of a read (the line feed of the line
+// before counts): one that runs on is an invalid message, not rows of whatever it holds.
+TEST_F(ProgrammeMemory, ALineThatRunsOnIsAnInvalidMessage) {
+    const struct {
+        const char *what;
+        int line;
+        std::string text;
+        int rows;  // 12: the listing is whole
+    } cases[] = {
+        {"a line that never ends", 3, std::string(1 << 16, 'S'), 3},
+        {"fifty bytes and the line feed", 2, "S" + std::string(49, '-'), 2},
+        {"forty-nine bytes and the line feed", 1, "S" + std::string(48, '-'), 12},
+        {"fifty bytes, the first line", 0, "H" + std::string(49, '-'), 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startMeter();
+        std::vector<std::string> lines = demoProgramme();
+        lines[size_t(c.line)] = c.text;
+        sim.setProgramme(lines);
+        zplat_test::clearPopups();
+
+        list();
+
+        EXPECT_TRUE(probe::errorBoxesShown(c.rows == 12 ? std::vector<int>{} : std::vector<int>{ERR_TIME_OUT}));
+        EXPECT_EQ(probe::dataRows(), c.rows);
+        for (int i = 0; i < c.rows; ++i) EXPECT_EQ(probe::dataRow(i), lines[size_t(i)]) << i;
+        EXPECT_EQ(Port_Serie_Ouvert, 1) << "the port stays open";
+        sim.stop();
+        probe::releasePort();
+    }
+}
+
 TEST_F(ProgrammeMemory, AnOpenLegendStripIsClosedFirst) {
     startMeter();
     sim.setProgramme(demoProgramme());

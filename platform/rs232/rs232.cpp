@@ -20,8 +20,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace zplat_test {
+extern double g_serialTimeScale;
+}
 
 namespace {
 
@@ -98,7 +104,7 @@ std::string deviceFor(int port, const char *deviceName) {
 
 Clock::time_point deadlineAfter(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(seconds));
+                              std::chrono::duration<double>(seconds * zplat_test::g_serialTimeScale));
 }
 
 enum WaitResult { WAIT_READY, WAIT_TIMEOUT, WAIT_FAILED };
@@ -165,6 +171,9 @@ void closeFd(ComPort &p) {
         // Output still held back by an XOFF would make close() wait for it (up to 30 s on a
         // UART); the port is closed after a time-out or at quit, when it is worth nothing.
         tcflush(p.fd, TCOFLUSH);
+        // A terminal that outlives us (a pseudo-terminal whose other side stays open) would
+        // keep refusing others.
+        ioctl(p.fd, TIOCNXCL);
         ::close(p.fd);
     }
     p.fd = -1;
@@ -189,7 +198,16 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     const std::string path = deviceFor(port, deviceName);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(RS232_ERR_CANNOT_OPEN);
+        return fail(errno == EBUSY ? RS232_ERR_IN_USE : RS232_ERR_CANNOT_OPEN);
+    // The meter answers whoever asks: a second program on the line would send its commands into
+    // our replies and take half their bytes. The device is ours alone while it is open. The lock
+    // also stops root, whom exclusive mode lets through, and goes with the descriptor at close
+    // or at death. It is taken first, so that only its holder ever sets exclusive mode. A device
+    // that takes no locks at all is not refused for it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return fail(RS232_ERR_IN_USE);
+    }
 
     termios t{};
     if (tcgetattr(fd, &t) != 0) {
@@ -220,6 +238,7 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     }
     // Bytes that reached the device while nobody had it open are not part of this session.
     tcflush(fd, TCIOFLUSH);
+    ioctl(fd, TIOCEXCL);
 
     p.fd = fd;
     p.timeout = kDefaultTimeout;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fieldmeter {
@@ -127,6 +128,17 @@ struct Fault {
     }
 };
 
+// A raw reply with its timing: the meter waits before given bytes, and may hang up part-way.
+struct TimedReply {
+    std::string bytes;
+    // (offset, seconds): before it sends bytes[offset] (offset = the size: after the last byte),
+    // the meter waits that long. A new command ends the wait with the rest of the reply.
+    std::vector<std::pair<std::size_t, double>> pauses;
+    // Once bytes[0, hangUpAt) are sent and read, the simulator closes its side of the terminal,
+    // as hangUpAt() does; -1: no hang-up.
+    long hangUpAt = -1;
+};
+
 // ---- the simulator ----------------------------------------------------------------------------
 // All setters may be called while it runs; a reply uses the state at the moment its command
 // arrived.
@@ -146,6 +158,10 @@ public:
     bool running() const;
     // The terminal the program opens (e.g. ZEPHIRAK_COM1=path); empty before start().
     std::string path() const;
+    // A descriptor on the program's side of the terminal, held here: its settings and its input
+    // queue are the ones the program sees. The program holds the device exclusively, so a test
+    // that is not root could not open a second one while the program has the port.
+    int terminal() const;
 
     void setMemory(std::vector<std::string> lines);
     void addLine(const std::string &line);
@@ -167,6 +183,8 @@ public:
     // one string each, the last one for every later command too; no fault applies to them. An
     // empty list goes back to the replies made from the state above.
     void setRawReplies(char command, std::vector<std::string> replies);
+    // The same with pauses and a hang-up in them.
+    void setTimedReplies(char command, std::vector<TimedReply> replies);
 
     // Output pacing in bytes per second; 0 (the default) sends as fast as the terminal takes it.
     void setByteRate(double bytesPerSecond);

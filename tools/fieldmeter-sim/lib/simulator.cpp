@@ -1,6 +1,7 @@
 // The simulator's pseudo-terminal and its serving thread.
 #include "fieldmeter_sim.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -84,6 +86,9 @@ Fault Fault::hangUpAt(char command, int line) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kCheckEveryMs = 100;
+constexpr auto kCheckEvery = std::chrono::milliseconds(kCheckEveryMs);
 
 struct Line {
     std::string text;
@@ -159,7 +164,7 @@ struct Simulator::Impl {
     Reading reading;
     Status status;
     std::vector<Fault> faults;
-    std::map<char, std::vector<std::string>> raw;
+    std::map<char, std::vector<TimedReply>> raw;
     double byteRate = 0.0;
     std::string commands;
 
@@ -193,15 +198,16 @@ struct Simulator::Impl {
         return lines;
     }
 
-    std::string answer(char command, bool *hangUp) {
+    TimedReply answer(char command) {
         std::lock_guard<std::mutex> lock(m);
         commands += command;
         auto r = raw.find(command);
         if (r != raw.end() && !r->second.empty()) {
-            std::string bytes = r->second.front();
+            TimedReply reply = r->second.front();
             if (r->second.size() > 1) r->second.erase(r->second.begin());
-            return bytes;
+            return reply;
         }
+        TimedReply timed;
         std::vector<Line> lines = reply(command);
         for (auto it = faults.begin(); it != faults.end();) {
             if (it->command != command) {
@@ -213,14 +219,16 @@ struct Simulator::Impl {
                 ++it;
                 continue;
             }
-            if (it->type == Fault::HangUpAt) *hangUp = true;
+            if (it->type == Fault::HangUpAt) timed.hangUpAt = 0;  // at the end, set below
             applyFault(*it, command, lines);
             if (it->times > 0 && --it->times == 0)
                 it = faults.erase(it);
             else
                 ++it;
         }
-        return join(lines);
+        timed.bytes = join(lines);
+        if (timed.hangUpAt == 0) timed.hangUpAt = static_cast<long>(timed.bytes.size());
+        return timed;
     }
 
     void closeAll() {
@@ -238,7 +246,8 @@ struct Simulator::Impl {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the terminal passes it on
         const auto limit = Clock::now() + std::chrono::seconds(3);
         int waiting = 0;
-        while (Clock::now() < limit && ioctl(slaveHold, FIONREAD, &waiting) == 0 && waiting > 0)
+        while (!quit.load() && Clock::now() < limit && ioctl(slaveHold, FIONREAD, &waiting) == 0 &&
+               waiting > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (int *fd : {&master, &slaveHold}) {
             ::close(*fd);
@@ -246,30 +255,64 @@ struct Simulator::Impl {
         }
     }
 
+    // A program killed while it had the port open leaves the terminal in exclusive mode, and the
+    // terminal lives on here: nobody but root could open it again. The program sets that mode
+    // only while it holds the lock on the device, so a mode without a lock is such a leftover.
+    void clearLeftExclusiveMode() {
+        int exclusive = 0;
+        if (ioctl(slaveHold, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+            return;
+        if (flock(slaveHold, LOCK_EX | LOCK_NB) != 0)
+            return;
+        ioctl(slaveHold, TIOCNXCL);
+        flock(slaveHold, LOCK_UN);
+    }
+
     void serve() {
-        std::string out;
+        TimedReply out;
         size_t pos = 0;
+        size_t nextPause = 0;  // out.pauses[nextPause] is the next one to come
         bool xoff = false;
-        bool hangUpWhenSent = false;
         Clock::time_point due = Clock::now();
+        Clock::time_point nextCheck = Clock::now();
         char buf[256];
         while (!quit.load()) {
-            if (hangUpWhenSent && pos >= out.size()) {
+            if (Clock::now() >= nextCheck) {
+                clearLeftExclusiveMode();
+                nextCheck = Clock::now() + kCheckEvery;
+            }
+            if (out.hangUpAt >= 0 && pos >= static_cast<size_t>(out.hangUpAt)) {
                 hangUp();
                 return;
             }
+            // The pauses due before the next byte start now: nothing goes out until they end.
+            while (nextPause < out.pauses.size() && out.pauses[nextPause].first <= pos) {
+                due = std::max(due, Clock::now()) +
+                      std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(out.pauses[nextPause].second));
+                ++nextPause;
+            }
+            // Where the next pause or the hang-up falls: a burst stops there.
+            auto stopAt = [&] {
+                size_t stop = out.bytes.size();
+                if (nextPause < out.pauses.size())
+                    stop = std::min(stop, out.pauses[nextPause].first);
+                if (out.hangUpAt >= 0)
+                    stop = std::min(stop, static_cast<size_t>(out.hangUpAt));
+                return stop;
+            };
             double rate;
             {
                 std::lock_guard<std::mutex> lock(m);
                 rate = byteRate;
             }
-            const bool pending = pos < out.size() && !xoff;
+            const bool pending = pos < stopAt() && !xoff;
             const auto period = rate > 0 ? std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(1.0 / rate))
                                          : Clock::duration::zero();
             int timeout = -1;
             bool wantOut = pending;
-            if (pending && rate > 0) {
+            if (pending) {
                 const auto now = Clock::now();
                 if (now < due) {
                     wantOut = false;
@@ -277,6 +320,8 @@ struct Simulator::Impl {
                         std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
                 }
             }
+            if (timeout < 0 || timeout > kCheckEveryMs)
+                timeout = kCheckEveryMs;
             pollfd p[2] = {{master, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
                            {wake[0], POLLIN, 0}};
             int r = poll(p, 2, timeout);
@@ -297,9 +342,11 @@ struct Simulator::Impl {
                         xoff = false;
                     } else if (isCommand(c)) {
                         // The meter drops what it was sending and answers the new command.
-                        hangUpWhenSent = false;
-                        out = answer(c, &hangUpWhenSent);
+                        out = answer(c);
+                        std::stable_sort(out.pauses.begin(), out.pauses.end(),
+                                         [](const auto &a, const auto &b) { return a.first < b.first; });
                         pos = 0;
+                        nextPause = 0;
                         due = Clock::now();
                     }
                 }
@@ -307,9 +354,11 @@ struct Simulator::Impl {
                 // Should not happen while the slave is held open; do not spin.
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if ((p[0].revents & POLLOUT) && pos < out.size() && !xoff) {
-                const size_t len = rate > 0 ? 1 : out.size() - pos;
-                ssize_t n = ::write(master, out.data() + pos, len);
+            // A command read just now may have brought a new reply: its own pauses and end.
+            const size_t stop = stopAt();
+            if ((p[0].revents & POLLOUT) && pos < stop && !xoff && Clock::now() >= due) {
+                const size_t len = rate > 0 ? 1 : stop - pos;
+                ssize_t n = ::write(master, out.bytes.data() + pos, len);
                 if (n > 0) {
                     pos += static_cast<size_t>(n);
                     if (rate > 0) {
@@ -383,6 +432,10 @@ std::string Simulator::path() const {
     return d->path;
 }
 
+int Simulator::terminal() const {
+    return d->slaveHold;
+}
+
 void Simulator::setMemory(std::vector<std::string> lines) {
     std::lock_guard<std::mutex> lock(d->m);
     d->memory = std::move(lines);
@@ -451,6 +504,15 @@ void Simulator::clearFaults() {
 }
 
 void Simulator::setRawReplies(char command, std::vector<std::string> replies) {
+    std::vector<TimedReply> timed;
+    for (std::string &r : replies) {
+        timed.emplace_back();
+        timed.back().bytes = std::move(r);
+    }
+    setTimedReplies(command, std::move(timed));
+}
+
+void Simulator::setTimedReplies(char command, std::vector<TimedReply> replies) {
     std::lock_guard<std::mutex> lock(d->m);
     d->raw[command] = std::move(replies);
 }
