@@ -23,6 +23,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace zui {
+void serialExchangeUnderWay();
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -58,6 +62,8 @@ int succeed(int result = 0) {
 
 // Sets the error and returns nullptr when the port cannot be used.
 ComPort *openPort(int port) {
+    // The user interface drops input while a callback waits on the line.
+    zui::serialExchangeUnderWay();
     if (port < 1 || port > RS232_MAX_PORT) {
         fail(RS232_ERR_INVALID_PORT);
         return nullptr;

@@ -75,6 +75,8 @@ void fitTitle(QWidget &box, const QString &title) {
 }  // namespace
 
 int MessagePopup(const char *title, const char *message) {
+    // The user answers the box, not what was done during an exchange before it.
+    releaseHeldInput();
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1, {}};
         zplat_test::record(r);
@@ -95,6 +97,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
                         int maxResponseLength, int alignment, int activeControl, int enterButton,
                         int escapeButton) {
     (void)alignment;
+    releaseHeldInput();
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0, {}};
@@ -157,6 +160,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char *pathName) {
     (void)restrictDirectory;
+    releaseHeldInput();
     (void)restrictExtension;
     (void)allowCancel;
     (void)allowMakeDirectory;
@@ -191,6 +195,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
                    int allowMakeDirectory, char *pathName) {
     (void)allowCancel;
+    releaseHeldInput();
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0, {}};

@@ -1,6 +1,7 @@
 // The run-time: the application object, the handle tables, the callback names, the event loop and
 // the draw-event pump.
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
@@ -43,6 +44,8 @@ struct Runtime {
     qint64 lastDraw = -1000;
     std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
     std::vector<int> heldCloses;  // close requests waiting for the running callback
+    bool holding = false;         // a callback holds the program for a serial exchange
+    int ticks = 0;                // timer ticks running
 };
 
 Runtime &rt() {
@@ -82,6 +85,56 @@ public:
 private:
     quint64 lastStamp_ = ~0ull;
     QEvent::Type lastType_ = QEvent::None;
+};
+
+// While a callback holds the program for a serial exchange, what the user does is dropped. The
+// pumps leave the user's input in Qt's queue, and Qt would deliver it once the callback returns:
+// a click on Run made during an import would start a run half a minute later.
+class HeldInputFilter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *ev) override {
+        if (!rt().holding || !isUserInput(ev->type())) return false;
+        // Accepted, the override keeps the key from being tried as a shortcut; the key press
+        // that follows is dropped here too.
+        if (ev->type() == QEvent::ShortcutOverride) ev->accept();
+        return true;
+    }
+
+private:
+    static bool isUserInput(QEvent::Type t) {
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 }  // namespace
@@ -183,6 +236,36 @@ void runHeldCloses() {
     for (int handle : handles) requestClose(handle);
 }
 
+void serialExchangeUnderWay() {
+    Runtime &r = rt();
+    // A timer tick's exchange is short, and a Stop clicked meanwhile must still stop the run.
+    if (!r.app || r.holding || r.depth == 0 || r.ticks > 0) return;
+    r.holding = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // On screen before the read blocks: the next repaint may be seconds away.
+    QGuiApplication::sync();
+}
+
+void releaseHeldInput() {
+    Runtime &r = rt();
+    if (!r.holding) return;
+    // The input made until now waits in Qt's queue or is still on its way from the window
+    // system: it is fetched and goes to the filter, which drops it. A close request stays held,
+    // as during the pumps.
+    bool was = r.drawing;
+    r.drawing = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        QGuiApplication::sync();
+        QApplication::processEvents(QEventLoop::AllEvents);
+    }
+    r.drawing = was;
+    r.holding = false;
+    QApplication::restoreOverrideCursor();
+}
+
+TimerTickScope::TimerTickScope() { ++rt().ticks; }
+TimerTickScope::~TimerTickScope() { --rt().ticks; }
+
 void pumpNonInput(int milliseconds) {
     if (!rt().app) return;
     QElapsedTimer t;
@@ -235,6 +318,8 @@ int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count) {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle("Fusion");
         r.app->installEventFilter(new ChildPanelFilter);
+        // Installed last, it sees every event first.
+        r.app->installEventFilter(new HeldInputFilter);
         registerBuiltinKinds();
         registerGraphKinds();
         r.drawClock.start();
