@@ -236,6 +236,18 @@ void runHeldCloses() {
     for (int handle : handles) requestClose(handle);
 }
 
+// Takes in what the window system has sent so far: the windows repaint, the cursor change
+// reaches the screen, and the user's input goes to the filter, which drops it. A close request
+// is held, as during the pumps.
+static void takeInWhileHeld() {
+    Runtime &r = rt();
+    bool was = r.drawing;
+    r.drawing = true;
+    QGuiApplication::sync();
+    QApplication::processEvents(QEventLoop::AllEvents);
+    r.drawing = was;
+}
+
 void serialExchangeUnderWay() {
     Runtime &r = rt();
     // A timer tick's exchange is short, and a Stop clicked meanwhile must still stop the run.
@@ -243,22 +255,16 @@ void serialExchangeUnderWay() {
     r.holding = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // On screen before the read blocks: the next repaint may be seconds away.
-    QGuiApplication::sync();
+    takeInWhileHeld();
 }
 
 void releaseHeldInput() {
     Runtime &r = rt();
     if (!r.holding) return;
-    // The input made until now waits in Qt's queue or is still on its way from the window
-    // system: it is fetched and goes to the filter, which drops it. A close request stays held,
-    // as during the pumps.
-    bool was = r.drawing;
-    r.drawing = true;
-    for (int pass = 0; pass < 2; ++pass) {
-        QGuiApplication::sync();
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-    r.drawing = was;
+    // What the user did until now may still wait in Qt's queue or be on its way from the
+    // window system: taken in twice, so that none of it is delivered once the callback returns.
+    takeInWhileHeld();
+    takeInWhileHeld();
     r.holding = false;
     QApplication::restoreOverrideCursor();
 }
