@@ -30,9 +30,10 @@ std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 
 // A chosen path goes to the application as the file system's bytes; one that does not fit a path
 // buffer is refused rather than cut into the name of another file.
-int pathOut(char *pathName, const std::string &path, int result) {
-    if (path.size() >= MAX_PATHNAME_LEN) return VAL_PATH_TOO_LONG;
-    if (pathName) copyOut(pathName, path, MAX_PATHNAME_LEN);
+int pathOut(char *pathName, int size, const std::string &path, int result) {
+    if (!pathName) return result;
+    if (size < 1 || path.size() >= size_t(size)) return VAL_PATH_TOO_LONG;
+    copyOut(pathName, size, path);
     return result;
 }
 
@@ -94,9 +95,11 @@ int MessagePopup(const char *title, const char *message) {
 
 int GenericMessagePopup(const char *title, const char *message, const char *button1,
                         const char *button2, const char *button3, char *responseBuffer,
-                        int maxResponseLength, int alignment, int activeControl, int enterButton,
-                        int escapeButton) {
+                        int bufferSize, int maxResponseLength, int alignment, int activeControl,
+                        int enterButton, int escapeButton) {
     (void)alignment;
+    // The answer's length: what the caller allows and its buffer holds with the zero.
+    const int longest = responseBuffer && bufferSize > 0 ? std::min(maxResponseLength, bufferSize - 1) : 0;
     releaseHeldInput();
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
@@ -106,9 +109,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
         int answer = escapeButton;
         std::string text;
         if (!zplat_test::takeButton(&answer, &text)) answer = escapeButton;
-        if (responseBuffer && maxResponseLength > 0) {
-            if (int(text.size()) > maxResponseLength) text.resize(size_t(maxResponseLength));
-            copyOut(responseBuffer, text, size_t(maxResponseLength) + 1);
+        if (longest > 0) {
+            if (int(text.size()) > longest) text.resize(size_t(longest));
+            copyOut(responseBuffer, longest + 1, text);
         }
         r.answer = answer;
         zplat_test::record(r);
@@ -122,9 +125,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     auto *msg = new QLabel(fromCp(message));
     lay->addWidget(msg);
     QLineEdit *edit = nullptr;
-    if (responseBuffer && maxResponseLength > 0) {
+    if (longest > 0) {
         edit = new QLineEdit;
-        edit->setMaxLength(maxResponseLength);
+        edit->setMaxLength(longest);
         lay->addWidget(edit);
     }
     auto *box = new QDialogButtonBox;
@@ -151,14 +154,14 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
         });
     }
     if (dlg.exec() != QDialog::Accepted) result = escapeButton;
-    if (edit) copyOut(responseBuffer, toCp(edit->text()), size_t(maxResponseLength) + 1);
+    if (edit) copyOut(responseBuffer, longest + 1, toCp(edit->text()));
     return result;
 }
 
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     const char *fileTypeList, const char *title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel,
-                    int allowMakeDirectory, char *pathName) {
+                    int allowMakeDirectory, char *pathName, int size) {
     (void)restrictDirectory;
     releaseHeldInput();
     (void)restrictExtension;
@@ -169,7 +172,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0) result = pathOut(pathName, path, result);
+        if (result > 0) result = pathOut(pathName, size, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
@@ -189,11 +192,11 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
     QString chosen = dlg.selectedFiles().first();
-    return pathOut(pathName, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
+    return pathOut(pathName, size, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
 }
 
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
-                   int allowMakeDirectory, char *pathName) {
+                   int allowMakeDirectory, char *pathName, int size) {
     (void)allowCancel;
     releaseHeldInput();
     (void)allowMakeDirectory;
@@ -202,7 +205,7 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0) result = pathOut(pathName, path, result);
+        if (result > 0) result = pathOut(pathName, size, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
@@ -211,7 +214,7 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
     QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromPath(defaultDirectory),
                                                     QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return 0;
-    return pathOut(pathName, toPath(dir), 1);
+    return pathOut(pathName, size, toPath(dir), 1);
 }
 
 static bool g_waitCursor = false;
