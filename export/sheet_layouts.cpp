@@ -42,8 +42,9 @@ void progression(int k, int n) {
     }
 }
 
-// Row k of the Data list; empty when the list has no such row.
-void ligne_liste(int k, char *ligne) {
+// Row k of the Data list; empty when the list has no such row. A longer row is cut to the
+// buffer: the cells come from its first columns.
+void ligne_liste(int k, char (&ligne)[TAILLE_LIGNE]) {
     ligne[0] = '\0';
     GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, k, ligne);
 }

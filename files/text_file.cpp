@@ -47,8 +47,11 @@ bool ecrire_fichier(const char *chemin, int progression) {
             SetCtrlVal(progression, PANEL_PROGRESS_TEXTE, texte);
         }
         libelle[0] = '\0';
-        GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, libelle);
-        libelle[TAILLE_LIBELLE - 1] = '\0';
+        // A row that does not fit would go out cut: the save fails rather than lose its end.
+        if (GetLabelFromIndex(Fen_graph[Data], PANEL_DATA_LISTE, i, libelle) == VAL_TEXT_CUT) {
+            CancelReplaceFile(&fichier);
+            return false;
+        }
         CopyString(libelle, 0, libelle, 6, -1);
         ecrire_ligne(f, libelle);
     }

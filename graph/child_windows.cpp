@@ -34,7 +34,11 @@ void Gestion_fenetre(int menuBar, int menuItem, void *callbackData, int panel) {
     } else {
         for (int i = 0; i < NB_FENETRES; i++) {
             SetMenuBarAttribute(menuBar, Fen_menu[i], ATTR_CHECKED, 0);
-            if (menuItem == Fen_menu[i]) SetActivePanel(Fen_graph[i]);
+            if (menuItem != Fen_menu[i]) continue;
+            // The chosen window comes forward even when it is the active one already: after
+            // Cascade it lies under the Graph window, and activating it again changes nothing.
+            DisplayPanel(Fen_graph[i]);
+            SetActivePanel(Fen_graph[i]);
         }
         SetMenuBarAttribute(menuBar, menuItem, ATTR_CHECKED, 1);
     }

@@ -3,7 +3,15 @@
 // All text crossing this interface is CP1252 bytes; paths are the file system's bytes.
 #pragma once
 
+#include <cstddef>
+
 #include "callbacks.h"
+
+// Texts written into a caller's buffer stay within it. A call given an array takes its size from
+// the array's type; a call given a pointer takes the buffer's size in bytes, its zero included. A
+// text that does not fit is cut to size - 1 bytes and zero-ended, and the call returns
+// VAL_TEXT_CUT, so that the caller can tell a cut text from a whole one.
+enum { VAL_TEXT_CUT = -13 };
 
 // ---- events ---------------------------------------------------------------------------------
 enum {
@@ -107,7 +115,11 @@ int DefaultPanel(int panel);
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char *value);
 int GetPanelAttribute(int panel, int attribute, int *value);
-int GetPanelAttribute(int panel, int attribute, char *value);
+int GetPanelAttribute(int panel, int attribute, char *value, int size);
+template <std::size_t N>
+int GetPanelAttribute(int panel, int attribute, char (&value)[N]) {
+    return GetPanelAttribute(panel, attribute, value, int(N));
+}
 int SetPanelPos(int panel, int top, int left);
 int SetActivePanel(int panel);
 int GetActivePanel(void);
@@ -120,13 +132,21 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value);
 int SetCtrlAttribute(int panel, int control, int attribute, const char *value);
 int GetCtrlAttribute(int panel, int control, int attribute, int *value);
 int GetCtrlAttribute(int panel, int control, int attribute, double *value);
-int GetCtrlAttribute(int panel, int control, int attribute, char *value);
+int GetCtrlAttribute(int panel, int control, int attribute, char *value, int size);
+template <std::size_t N>
+int GetCtrlAttribute(int panel, int control, int attribute, char (&value)[N]) {
+    return GetCtrlAttribute(panel, control, attribute, value, int(N));
+}
 int SetCtrlVal(int panel, int control, int value);
 int SetCtrlVal(int panel, int control, double value);
 int SetCtrlVal(int panel, int control, const char *value);
 int GetCtrlVal(int panel, int control, int *value);
 int GetCtrlVal(int panel, int control, double *value);
-int GetCtrlVal(int panel, int control, char *value);
+int GetCtrlVal(int panel, int control, char *value, int size);
+template <std::size_t N>
+int GetCtrlVal(int panel, int control, char (&value)[N]) {
+    return GetCtrlVal(panel, control, value, int(N));
+}
 int SetActiveCtrl(int panel, int control);
 int NewCtrl(int panel, int style, const char *label, int top, int left);
 int DiscardCtrl(int panel, int control);
@@ -143,8 +163,16 @@ int DeleteListItem(int panel, int control, int index, int count);
 int GetNumListItems(int panel, int control, int *count);
 int SetCtrlIndex(int panel, int control, int index);
 int GetCtrlIndex(int panel, int control, int *index);
-int GetLabelFromIndex(int panel, int control, int index, char *label);
-int GetValueFromIndex(int panel, int control, int index, char *value);
+int GetLabelFromIndex(int panel, int control, int index, char *label, int size);
+template <std::size_t N>
+int GetLabelFromIndex(int panel, int control, int index, char (&label)[N]) {
+    return GetLabelFromIndex(panel, control, index, label, int(N));
+}
+int GetValueFromIndex(int panel, int control, int index, char *value, int size);
+template <std::size_t N>
+int GetValueFromIndex(int panel, int control, int index, char (&value)[N]) {
+    return GetValueFromIndex(panel, control, index, value, int(N));
+}
 int GetValueFromIndex(int panel, int control, int index, int *value);
 int ClearListCtrl(int panel, int control);
 
@@ -153,7 +181,11 @@ int GetPanelMenuBar(int panel);
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int value);
 int SetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, const char *value);
 int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, int *value);
-int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, char *value);
+int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, char *value, int size);
+template <std::size_t N>
+int GetMenuBarAttribute(int menuBar, int menuOrItem, int attribute, char (&value)[N]) {
+    return GetMenuBarAttribute(menuBar, menuOrItem, attribute, value, int(N));
+}
 // beforeItem -1 appends at the end of the menu. Returns the new item's id (never reused).
 int NewMenuItem(int menuBar, int menu, const char *itemName, int beforeItem, int shortcutKey,
                 MenuCallbackPtr callback, void *callbackData);
@@ -161,24 +193,54 @@ int DiscardMenuItem(int menuBar, int item);
 
 // ---- pop-ups --------------------------------------------------------------------------------
 int MessagePopup(const char *title, const char *message);
-// Returns the number (1..3) of the button pressed. responseBuffer may be null.
+// Returns the number (1..3) of the button pressed. The question takes no text answer when
+// responseBuffer is null; otherwise the answer holds at most maxResponseLength characters and
+// never more than the buffer (bufferSize bytes, or the array's size) holds with its zero.
 int GenericMessagePopup(const char *title, const char *message, const char *button1,
                         const char *button2, const char *button3, char *responseBuffer,
-                        int maxResponseLength, int alignment, int activeControl,
+                        int bufferSize, int maxResponseLength, int alignment, int activeControl,
                         int enterButton, int escapeButton);
+inline int GenericMessagePopup(const char *title, const char *message, const char *button1,
+                               const char *button2, const char *button3, std::nullptr_t,
+                               int maxResponseLength, int alignment, int activeControl,
+                               int enterButton, int escapeButton) {
+    return GenericMessagePopup(title, message, button1, button2, button3, nullptr, 0, maxResponseLength,
+                               alignment, activeControl, enterButton, escapeButton);
+}
+template <std::size_t N>
+int GenericMessagePopup(const char *title, const char *message, const char *button1,
+                        const char *button2, const char *button3, char (&responseBuffer)[N],
+                        int maxResponseLength, int alignment, int activeControl, int enterButton,
+                        int escapeButton) {
+    return GenericMessagePopup(title, message, button1, button2, button3, responseBuffer, int(N),
+                               maxResponseLength, alignment, activeControl, enterButton, escapeButton);
+}
 enum { VAL_GENERIC_POPUP_INPUT_STRING = 4 };
-// Paths are the file system's bytes in a buffer of MAX_PATHNAME_LEN bytes (utility.h).
-// Returns 0 cancelled, 1 an existing file chosen, 2 a new file name given; negative on failure,
-// VAL_PATH_TOO_LONG when the chosen path does not fit the buffer.
+// Paths are the file system's bytes, in a buffer of `size` bytes or an array (MAX_PATHNAME_LEN
+// bytes holds any path, utility.h). Returns 0 cancelled, 1 an existing file chosen, 2 a new file
+// name given; negative on failure, VAL_PATH_TOO_LONG when the chosen path does not fit the
+// buffer: a path is never cut, it would name another file.
 enum { VAL_PATH_TOO_LONG = -12 };
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     const char *fileTypeList, const char *title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel,
-                    int allowMakeDirectory, char *pathName);
+                    int allowMakeDirectory, char *pathName, int size);
+template <std::size_t N>
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec, const char *fileTypeList,
+                    const char *title, int buttonLabel, int restrictDirectory, int restrictExtension,
+                    int allowCancel, int allowMakeDirectory, char (&pathName)[N]) {
+    return FileSelectPopup(defaultDirectory, defaultFileSpec, fileTypeList, title, buttonLabel, restrictDirectory,
+                           restrictExtension, allowCancel, allowMakeDirectory, pathName, int(N));
+}
 enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_SELECT_BUTTON = 2, VAL_LOAD_BUTTON = 3 };
 // Returns 1 when a directory was chosen, 0 cancelled, VAL_PATH_TOO_LONG as above.
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
-                   int allowMakeDirectory, char *pathName);
+                   int allowMakeDirectory, char *pathName, int size);
+template <std::size_t N>
+int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel, int allowMakeDirectory,
+                   char (&pathName)[N]) {
+    return DirSelectPopup(defaultDirectory, title, allowCancel, allowMakeDirectory, pathName, int(N));
+}
 int SetWaitCursor(int on);
 int SetMouseCursor(int style);
 // The language of the layer's own dialog texts (file and colour dialogs, standard buttons), by

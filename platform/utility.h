@@ -4,14 +4,19 @@
 // path goes from the file dialog to fopen unchanged. Only what a path shows on screen is text.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // The size of a buffer that holds any path the system takes, its terminating zero included.
 #define MAX_PATHNAME_LEN 4096
 
-// The program's directory (no trailing '/'): $ZEPHIRAK_HOME, else the executable's directory.
-// The buffer holds MAX_PATHNAME_LEN bytes; a directory that does not fit gives "" and -1.
-int GetProjectDir(char *directory);
+// The program's directory (no trailing '/'): $ZEPHIRAK_HOME, else the executable's directory,
+// into a buffer of `size` bytes or an array; a directory that does not fit gives "" and -1.
+int GetProjectDir(char *directory, int size);
+template <std::size_t N>
+int GetProjectDir(char (&directory)[N]) {
+    return GetProjectDir(directory, int(N));
+}
 int Delay(double seconds);
 int CVI_CopyFile(const char *source, const char *target);
 int CVI_DeleteFile(const char *path);
@@ -20,8 +25,12 @@ int GetFileInfo(const char *path, long *size);
 int GetFileDate(const char *path, int *month, int *day, int *year);
 // 0 when the directory exists and became the current one.
 int SetDir(const char *directory);
-// The buffer holds MAX_PATHNAME_LEN bytes.
-int GetDir(char *directory);
+// The current directory, as GetProjectDir gives its directory.
+int GetDir(char *directory, int size);
+template <std::size_t N>
+int GetDir(char (&directory)[N]) {
+    return GetDir(directory, int(N));
+}
 int CVI_GetSystemTime(int *hours, int *minutes, int *seconds);
 void CVI_Beep(void);
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <QVariant>
@@ -96,12 +97,19 @@ TEST_F(ChildWindows, CascadeStepsByTwentyWithTheGraphWindowOnTop) {
     }
 }
 
-// The Window-menu entry of a window that is not active brings it forward.
+// A Window-menu entry brings its window forward, whichever window was active before: after
+// Cascade the active window may lie under the Graph window.
 TEST_F(ChildWindows, WindowEntryBringsItsWindowOnTop) {
-    zplat_test::chooseMenuItem(menu, Fen_menu[Graph]);
-    Gestion_fenetre(menu, MENU_FENETRE_CASCADE, 0, Fen_princ[PANEL_PRINC]);
-    zplat_test::chooseMenuItem(menu, Fen_menu[Data]);
-    EXPECT_EQ(stackingOrder().back(), win(Data));
+    for (int active : {Data, Afficheur, Graph})
+        for (int chosen : {Data, Afficheur, Graph}) {
+            SCOPED_TRACE(std::to_string(active) + " active, " + std::to_string(chosen) + " chosen");
+            zplat_test::chooseMenuItem(menu, Fen_menu[active]);
+            zplat_test::chooseMenuItem(menu, MENU_FENETRE_CASCADE);
+            ASSERT_EQ(stackingOrder().back(), win(Graph));
+            zplat_test::chooseMenuItem(menu, Fen_menu[chosen]);
+            EXPECT_EQ(stackingOrder().back(), win(chosen));
+            EXPECT_EQ(fen_activ, chosen);
+        }
 }
 
 TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {

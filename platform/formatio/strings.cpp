@@ -55,10 +55,15 @@ void StringUpperCase(char *text) {
 
 int StringLength(const char *text) { return text ? int(std::strlen(text)) : 0; }
 
-void CopyString(char *dest, int destIndex, const char *src, int srcIndex, int count) {
+int CopyString(char *dest, int destIndex, const char *src, int srcIndex, int count, int destSize) {
+    if (!dest || destIndex < 0 || destIndex >= destSize) return -1;
     int len = int(std::strlen(src));
     if (srcIndex > len) srcIndex = len;
     int n = count < 0 ? len - srcIndex : std::min(count, len - srcIndex);
+    const int room = destSize - 1 - destIndex;
+    const bool cut = n > room;
+    if (cut) n = room;
     std::memmove(dest + destIndex, src + srcIndex, size_t(n));
     dest[destIndex + n] = '\0';
+    return cut ? -1 : 0;
 }

@@ -28,6 +28,9 @@
 namespace zplat_test {
 extern double g_serialTimeScale;
 }
+namespace zui {
+void serialExchangeUnderWay();
+}
 
 namespace {
 
@@ -64,6 +67,8 @@ int succeed(int result = 0) {
 
 // Sets the error and returns nullptr when the port cannot be used.
 ComPort *openPort(int port) {
+    // The user interface drops input while a callback waits on the line.
+    zui::serialExchangeUnderWay();
     if (port < 1 || port > RS232_MAX_PORT) {
         fail(RS232_ERR_INVALID_PORT);
         return nullptr;

@@ -453,6 +453,7 @@ private:
         // No tick lands inside a running callback or a draw-event pump: the platform's timer
         // events are only dispatched from the main loop.
         if (callbackDepth() > 0 || inDrawEvents()) return;
+        TimerTickScope scope;
         fire(EVENT_TIMER_TICK);
     }
     QTimer *timer_;

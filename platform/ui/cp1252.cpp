@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <cstring>
 
+#include "../userint.h"
+
 namespace zui {
 
 namespace {
@@ -111,12 +113,13 @@ std::string pathToCp(const std::string &path) {
     return utf8.hasError() ? path : toCp(text);
 }
 
-void copyOut(char *dest, const std::string &src, size_t size) {
-    if (!dest) return;
-    size_t n = src.size();
-    if (size > 0 && n >= size) n = size - 1;
+int copyOut(char *dest, int size, const std::string &src) {
+    if (!dest || size < 1) return VAL_TEXT_CUT;
+    const bool cut = src.size() >= size_t(size);
+    const size_t n = cut ? size_t(size) - 1 : src.size();
     std::memcpy(dest, src.data(), n);
     dest[n] = '\0';
+    return cut ? VAL_TEXT_CUT : 0;
 }
 
 }  // namespace zui

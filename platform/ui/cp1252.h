@@ -19,6 +19,7 @@ std::string toPath(const QString &path);
 // A path as CP1252 text to show. Bytes that are no UTF-8 (a name made by another program)
 // are shown as they stand rather than as replacement marks.
 std::string pathToCp(const std::string &path);
-// Copies a CP1252 string into a caller's buffer of at most `size` bytes, zero-terminated.
-void copyOut(char *dest, const std::string &src, size_t size = 0);
+// Copies a CP1252 string into a caller's buffer of `size` bytes, zero-terminated: 0, or
+// VAL_TEXT_CUT when only what fits was copied; nothing is written into a buffer of no size.
+int copyOut(char *dest, int size, const std::string &src);
 }  // namespace zui

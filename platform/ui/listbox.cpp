@@ -241,22 +241,20 @@ int GetCtrlIndex(int panel, int control, int *index) {
     return 0;
 }
 
-int GetLabelFromIndex(int panel, int control, int index, char *label) {
+int GetLabelFromIndex(int panel, int control, int index, char *label, int size) {
     ListControl *l = listOf(panel, control);
     if (!l) return UIE_BAD_CONTROL;
     std::string s;
     int r = l->label(index, s);
-    if (r == 0) copyOut(label, s);
-    return r;
+    return r == 0 ? copyOut(label, size, s) : r;
 }
 
-int GetValueFromIndex(int panel, int control, int index, char *value) {
+int GetValueFromIndex(int panel, int control, int index, char *value, int size) {
     ListControl *l = listOf(panel, control);
     if (!l) return UIE_BAD_CONTROL;
     AttrValue v;
     int r = l->value(index, v);
-    if (r == 0) copyOut(value, asText(v));
-    return r;
+    return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
 int GetValueFromIndex(int panel, int control, int index, int *value) {

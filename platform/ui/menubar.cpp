@@ -245,13 +245,12 @@ int GetMenuBarAttribute(int menuBar, int item, int attribute, int *value) {
     return r;
 }
 
-int GetMenuBarAttribute(int menuBar, int item, int attribute, char *value) {
+int GetMenuBarAttribute(int menuBar, int item, int attribute, char *value, int size) {
     MenuBar *mb = menuBarOf(menuBar);
     if (!mb) return UIE_BAD_MENU;
     AttrValue v;
     int r = mb->getAttribute(item, attribute, v);
-    if (r == 0) copyOut(value, asText(v));
-    return r;
+    return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
 int NewMenuItem(int menuBar, int menu, const char *itemName, int beforeItem, int shortcutKey,

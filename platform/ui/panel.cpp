@@ -485,13 +485,12 @@ int GetPanelAttribute(int panel, int attribute, int *value) {
     return r;
 }
 
-int GetPanelAttribute(int panel, int attribute, char *value) {
+int GetPanelAttribute(int panel, int attribute, char *value, int size) {
     Panel *p = panelOf(panel);
     if (!p) return UIE_BAD_PANEL;
     AttrValue v;
     int r = p->getAttribute(attribute, v);
-    if (r == 0) copyOut(value, asText(v));
-    return r;
+    return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
 int SetPanelPos(int panel, int top, int left) {
@@ -559,13 +558,12 @@ int GetCtrlAttribute(int panel, int control, int attribute, double *value) {
     return r;
 }
 
-int GetCtrlAttribute(int panel, int control, int attribute, char *value) {
+int GetCtrlAttribute(int panel, int control, int attribute, char *value, int size) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
     AttrValue v;
     int r = c->getAttribute(attribute, v);
-    if (r == 0) copyOut(value, asText(v));
-    return r;
+    return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
 int SetCtrlVal(int panel, int control, int value) {
@@ -604,13 +602,12 @@ int GetCtrlVal(int panel, int control, double *value) {
     return r;
 }
 
-int GetCtrlVal(int panel, int control, char *value) {
+int GetCtrlVal(int panel, int control, char *value, int size) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
     AttrValue v;
     int r = c->getValue(v);
-    if (r == 0) copyOut(value, asText(v));
-    return r;
+    return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
 int SetActiveCtrl(int panel, int control) {

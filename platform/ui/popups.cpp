@@ -30,9 +30,10 @@ std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 
 // A chosen path goes to the application as the file system's bytes; one that does not fit a path
 // buffer is refused rather than cut into the name of another file.
-int pathOut(char *pathName, const std::string &path, int result) {
-    if (path.size() >= MAX_PATHNAME_LEN) return VAL_PATH_TOO_LONG;
-    if (pathName) copyOut(pathName, path, MAX_PATHNAME_LEN);
+int pathOut(char *pathName, int size, const std::string &path, int result) {
+    if (!pathName) return result;
+    if (size < 1 || path.size() >= size_t(size)) return VAL_PATH_TOO_LONG;
+    copyOut(pathName, size, path);
     return result;
 }
 
@@ -75,6 +76,8 @@ void fitTitle(QWidget &box, const QString &title) {
 }  // namespace
 
 int MessagePopup(const char *title, const char *message) {
+    // The user answers the box, not what was done during an exchange before it.
+    releaseHeldInput();
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1, {}};
         zplat_test::record(r);
@@ -92,9 +95,12 @@ int MessagePopup(const char *title, const char *message) {
 
 int GenericMessagePopup(const char *title, const char *message, const char *button1,
                         const char *button2, const char *button3, char *responseBuffer,
-                        int maxResponseLength, int alignment, int activeControl, int enterButton,
-                        int escapeButton) {
+                        int bufferSize, int maxResponseLength, int alignment, int activeControl,
+                        int enterButton, int escapeButton) {
     (void)alignment;
+    // The answer's length: what the caller allows and its buffer holds with the zero.
+    const int longest = responseBuffer && bufferSize > 0 ? std::min(maxResponseLength, bufferSize - 1) : 0;
+    releaseHeldInput();
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0, {}};
@@ -103,9 +109,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
         int answer = escapeButton;
         std::string text;
         if (!zplat_test::takeButton(&answer, &text)) answer = escapeButton;
-        if (responseBuffer && maxResponseLength > 0) {
-            if (int(text.size()) > maxResponseLength) text.resize(size_t(maxResponseLength));
-            copyOut(responseBuffer, text, size_t(maxResponseLength) + 1);
+        if (longest > 0) {
+            if (int(text.size()) > longest) text.resize(size_t(longest));
+            copyOut(responseBuffer, longest + 1, text);
         }
         r.answer = answer;
         zplat_test::record(r);
@@ -119,9 +125,9 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     auto *msg = new QLabel(fromCp(message));
     lay->addWidget(msg);
     QLineEdit *edit = nullptr;
-    if (responseBuffer && maxResponseLength > 0) {
+    if (longest > 0) {
         edit = new QLineEdit;
-        edit->setMaxLength(maxResponseLength);
+        edit->setMaxLength(longest);
         lay->addWidget(edit);
     }
     auto *box = new QDialogButtonBox;
@@ -148,15 +154,16 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
         });
     }
     if (dlg.exec() != QDialog::Accepted) result = escapeButton;
-    if (edit) copyOut(responseBuffer, toCp(edit->text()), size_t(maxResponseLength) + 1);
+    if (edit) copyOut(responseBuffer, longest + 1, toCp(edit->text()));
     return result;
 }
 
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     const char *fileTypeList, const char *title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel,
-                    int allowMakeDirectory, char *pathName) {
+                    int allowMakeDirectory, char *pathName, int size) {
     (void)restrictDirectory;
+    releaseHeldInput();
     (void)restrictExtension;
     (void)allowCancel;
     (void)allowMakeDirectory;
@@ -165,7 +172,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0) result = pathOut(pathName, path, result);
+        if (result > 0) result = pathOut(pathName, size, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
@@ -185,19 +192,20 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
     if (saving) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
     QString chosen = dlg.selectedFiles().first();
-    return pathOut(pathName, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
+    return pathOut(pathName, size, toPath(chosen), QFileInfo::exists(chosen) ? 1 : 2);
 }
 
 int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCancel,
-                   int allowMakeDirectory, char *pathName) {
+                   int allowMakeDirectory, char *pathName, int size) {
     (void)allowCancel;
+    releaseHeldInput();
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0, {}};
         int result = 0;
         std::string path;
         if (!zplat_test::takePath(&result, &path)) result = 0;
-        if (result > 0) result = pathOut(pathName, path, result);
+        if (result > 0) result = pathOut(pathName, size, path, result);
         r.answer = result;
         zplat_test::record(r);
         return result;
@@ -206,7 +214,7 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
     QString dir = QFileDialog::getExistingDirectory(dialogParent(), fromCp(title), fromPath(defaultDirectory),
                                                     QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return 0;
-    return pathOut(pathName, toPath(dir), 1);
+    return pathOut(pathName, size, toPath(dir), 1);
 }
 
 static bool g_waitCursor = false;

@@ -1,6 +1,7 @@
 // The run-time: the application object, the handle tables, the callback names, the event loop and
 // the draw-event pump.
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
@@ -44,6 +45,8 @@ struct Runtime {
     qint64 lastDraw = -1000;
     std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
     std::vector<int> heldCloses;  // close requests waiting for the running callback
+    bool holding = false;         // a callback holds the program for a serial exchange
+    int ticks = 0;                // timer ticks running
 };
 
 Runtime &rt() {
@@ -83,6 +86,56 @@ public:
 private:
     quint64 lastStamp_ = ~0ull;
     QEvent::Type lastType_ = QEvent::None;
+};
+
+// While a callback holds the program for a serial exchange, what the user does is dropped. The
+// pumps leave the user's input in Qt's queue, and Qt would deliver it once the callback returns:
+// a click on Run made during an import would start a run half a minute later.
+class HeldInputFilter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *ev) override {
+        if (!rt().holding || !isUserInput(ev->type())) return false;
+        // Accepted, the override keeps the key from being tried as a shortcut; the key press
+        // that follows is dropped here too.
+        if (ev->type() == QEvent::ShortcutOverride) ev->accept();
+        return true;
+    }
+
+private:
+    static bool isUserInput(QEvent::Type t) {
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 }  // namespace
@@ -184,6 +237,42 @@ void runHeldCloses() {
     for (int handle : handles) requestClose(handle);
 }
 
+// Takes in what the window system has sent so far: the windows repaint, the cursor change
+// reaches the screen, and the user's input goes to the filter, which drops it. A close request
+// is held, as during the pumps.
+static void takeInWhileHeld() {
+    Runtime &r = rt();
+    bool was = r.drawing;
+    r.drawing = true;
+    QGuiApplication::sync();
+    QApplication::processEvents(QEventLoop::AllEvents);
+    r.drawing = was;
+}
+
+void serialExchangeUnderWay() {
+    Runtime &r = rt();
+    // A timer tick's exchange is short, and a Stop clicked meanwhile must still stop the run.
+    if (!r.app || r.holding || r.depth == 0 || r.ticks > 0) return;
+    r.holding = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // On screen before the read blocks: the next repaint may be seconds away.
+    takeInWhileHeld();
+}
+
+void releaseHeldInput() {
+    Runtime &r = rt();
+    if (!r.holding) return;
+    // What the user did until now may still wait in Qt's queue or be on its way from the
+    // window system: taken in twice, so that none of it is delivered once the callback returns.
+    takeInWhileHeld();
+    takeInWhileHeld();
+    r.holding = false;
+    QApplication::restoreOverrideCursor();
+}
+
+TimerTickScope::TimerTickScope() { ++rt().ticks; }
+TimerTickScope::~TimerTickScope() { --rt().ticks; }
+
 void pumpNonInput(int milliseconds) {
     if (!rt().app) return;
     QElapsedTimer t;
@@ -259,6 +348,8 @@ int InitRunTime(int argc, char *argv[], const CallbackEntry *table, int count) {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle("Fusion");
         r.app->installEventFilter(new ChildPanelFilter);
+        // Installed last, it sees every event first.
+        r.app->installEventFilter(new HeldInputFilter);
         registerBuiltinKinds();
         registerGraphKinds();
         r.drawClock.start();

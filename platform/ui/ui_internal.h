@@ -319,10 +319,23 @@ void endLoopIfAsked();
 void holdClose(int handle);
 void runHeldCloses();
 
+// A call of the serial layer: made inside a callback, it holds the program until the callback
+// returns. Meanwhile the wait cursor shows on every window and the user's input is dropped,
+// never delivered later. A timer tick's callback holds nothing.
+void serialExchangeUnderWay();
+// Ends the hold: the input that came until now is dropped, the cursor comes back. Done when the
+// callback returns, and before a pop-up that waits for the user.
+void releaseHeldInput();
+struct TimerTickScope {
+    TimerTickScope();
+    ~TimerTickScope();
+};
+
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
     ~CallbackScope() {
         if (--callbackDepth() == 0) {
+            releaseHeldInput();
             runHeldCloses();
             endLoopIfAsked();
         }

@@ -23,7 +23,8 @@ extern double g_delayScale;
 extern int g_beeps;
 }
 
-int GetProjectDir(char *directory) {
+int GetProjectDir(char *directory, int size) {
+    if (!directory || size < 1) return -1;
     std::string dir;
     if (const char *home = std::getenv("ZEPHIRAK_HOME"); home && *home) {
         dir = home;
@@ -41,7 +42,7 @@ int GetProjectDir(char *directory) {
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     // Cut, it would name another folder.
-    if (dir.size() >= MAX_PATHNAME_LEN) {
+    if (dir.size() >= size_t(size)) {
         directory[0] = '\0';
         return -1;
     }
@@ -142,8 +143,9 @@ int GetFileDate(const char *path, int *month, int *day, int *year) {
 
 int SetDir(const char *directory) { return chdir(directory) == 0 ? 0 : -1; }
 
-int GetDir(char *directory) {
-    if (!getcwd(directory, MAX_PATHNAME_LEN)) {
+int GetDir(char *directory, int size) {
+    if (!directory || size < 1) return -1;
+    if (!getcwd(directory, size_t(size))) {
         directory[0] = '\0';
         return -1;
     }
