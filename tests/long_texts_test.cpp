@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/core.h"
 #include "core/error_codes.h"
 #include "core/zephirak.h"
@@ -147,9 +149,18 @@ TEST_F(LongTexts, APathTooLongForTheBufferIsRefused) {
              return DirSelectPopup("", "t", 1, 1, g.text);
          },
          VAL_PATH_TOO_LONG},
-        // The test's program folder and the current folder are longer than 15 bytes.
+        // The test's program folder is longer than 15 bytes; so is the current folder, made the
+        // program folder for the call, wherever the test was started.
         {"GetProjectDir", [](Guarded &g) { return GetProjectDir(g.text); }, -1},
-        {"GetDir", [](Guarded &g) { return GetDir(g.text); }, -1},
+        {"GetDir",
+         [&](Guarded &g) {
+             char was[4096];
+             if (!getcwd(was, sizeof was) || chdir(home.c_str()) != 0) return 0;
+             const int r = GetDir(g.text);
+             if (chdir(was) != 0) return 0;
+             return r;
+         },
+         -1},
     };
     for (const PathCall &c : calls) {
         SCOPED_TRACE(c.name);
