@@ -20,6 +20,7 @@ int beepCount() { return g_beeps; }
 
 int g_clockH = -1, g_clockM = 0, g_clockS = 0;
 double g_delayScale = 1.0;
+bool g_drawRateLimit = true;
 
 void setResponderActive(bool on) { g_active = on; }
 bool responderActive() { return g_active; }
@@ -83,5 +84,6 @@ void advanceClock(int seconds) {
     g_clockS = int(t % 60);
 }
 void setDelayScale(double s) { g_delayScale = s; }
+void setDrawRateLimit(bool on) { g_drawRateLimit = on; }
 
 }  // namespace zplat_test

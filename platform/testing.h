@@ -40,6 +40,12 @@ void advanceClock(int seconds);
 // Delay waits scale * seconds (1.0 real time; 0 makes it return at once).
 void setDelayScale(double scale);
 
+// ProcessDrawEvents repaints at most at screen rate. Off, every call may repaint, as each one of a
+// run at a reading a second does.
+void setDrawRateLimit(bool on);
+// Delivers a tick of a timer control as its timer does (none inside a callback or a repaint).
+int timerTick(int panel, int control);
+
 // RunUserInterface returns 0 at once instead of running the loop (start-up tests).
 void setRunReturnsAtOnce(bool on);
 // The item ids of a menu, in the order shown.

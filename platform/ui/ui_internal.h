@@ -319,13 +319,13 @@ void endLoopIfAsked();
 void holdClose(int handle);
 void runHeldCloses();
 
+// The last callback has returned: held closes go, the loop ends if asked, and it paints.
+void callbacksDone();
+
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
     ~CallbackScope() {
-        if (--callbackDepth() == 0) {
-            runHeldCloses();
-            endLoopIfAsked();
-        }
+        if (--callbackDepth() == 0) callbacksDone();
     }
 };
 
