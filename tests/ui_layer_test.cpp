@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -379,6 +380,47 @@ TEST_F(UiLayer, ARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw) {
         const QRect shown = list->visualRect(list->currentIndex());
         EXPECT_EQ(list->currentRow(), 299) << way.what;
         EXPECT_TRUE(list->viewport()->rect().contains(shown)) << way.what;
+    }
+}
+
+// The list keeps the pictures of the rows it has drawn. What it shows is still what the style
+// draws, row for row and pixel for pixel, once rows change, the selection moves and rows go.
+TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
+    DisplayPanel(top_);
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    SetCtrlAttribute(top_, 5, ATTR_HEIGHT, 200);
+    SetCtrlAttribute(top_, 5, ATTR_WIDTH, 240);
+    for (int i = 0; i < 40; ++i) {
+        char row[40];
+        std::snprintf(row, sizeof row, "row %2d   12.%d   V/m", i, i % 10);
+        InsertListItem(top_, 5, -1, row, row);
+    }
+    SetCtrlIndex(top_, 5, 3);
+    auto styled = [&] {
+        QAbstractItemDelegate *kept = list->itemDelegate();
+        QStyledItemDelegate plain;
+        list->setItemDelegate(&plain);
+        QImage image = list->viewport()->grab().toImage();
+        list->setItemDelegate(kept);
+        return image;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"as listed", [] {}},
+        {"a row's text replaced", [&] { ReplaceListItem(top_, 5, 2, "row  2   99.9   A/m", "x"); }},
+        {"the selected row's text replaced", [&] { ReplaceListItem(top_, 5, 3, "N\xB0   4 row  3", "y"); }},
+        {"the selection moved", [&] { SetCtrlIndex(top_, 5, 1); }},
+        {"the first row deleted", [&] { DeleteListItem(top_, 5, 0, 1); }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        QApplication::processEvents();
+        list->viewport()->grab();  // the rows' pictures are made here, and shown again below
+        EXPECT_EQ(list->viewport()->grab().toImage(), styled()) << step.what;
     }
 }
 

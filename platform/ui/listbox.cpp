@@ -1,11 +1,16 @@
 // List box: rows of CP1252 text with a text or int value each. Rows are added one at a time by
 // the application, thousands in a row, so every step is cheap.
+#include <QCache>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QImage>
+#include <QStyledItemDelegate>
 
 #include "cp1252.h"
 #include "ui_internal.h"
@@ -21,6 +26,63 @@ class Row : public QListWidgetItem {
 public:
     Row(const QString &label, AttrValue v) : QListWidgetItem(label, nullptr, UserType), value(std::move(v)) {}
     AttrValue value;
+};
+
+// Draws a row as the style draws it, once: the picture is kept and shown again while the row, its
+// state and the list's look stay the same. A row added lays the whole list out again, and that
+// repaints every visible row, once per line of an import and once per reading. The selected row
+// is drawn afresh each time: the rounded corners of its highlight blend with the paint's clip.
+class RowPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // The picture is drawn on what the viewport shows under the row, which must be one colour.
+        auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const QBrush under = view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
+        if (!plain || under.style() != Qt::SolidPattern || !under.isOpaque() || option.rect.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QString key = QStringLiteral("%1|%2x%3@%4|%5|%6|%7|%8|%9")
+                                .arg(opt.text)
+                                .arg(option.rect.width())
+                                .arg(option.rect.height())
+                                .arg(ratio)
+                                .arg(int(opt.state))
+                                .arg(int(opt.features) | int(opt.displayAlignment) << 8 | int(opt.textElideMode) << 20)
+                                .arg(opt.palette.cacheKey())
+                                .arg(opt.font.key())
+                                .arg(under.color().rgba());
+        if (const QImage *shown = rows_.object(key)) {
+            painter->drawImage(option.rect.topLeft(), *shown);
+            return;
+        }
+        // Drawn in the format of what the painter paints on, so that every blend comes out the same.
+        QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        const QImage::Format format = target && target->devType() == QInternal::Image
+                                          ? static_cast<QImage *>(target)->format()
+                                          : QImage::Format_ARGB32_Premultiplied;
+        QImage picture(option.rect.size() * ratio, format);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(under.color());
+        {
+            QPainter p(&picture);
+            QStyleOptionViewItem at = option;
+            at.rect = QRect(QPoint(0, 0), option.rect.size());
+            QStyledItemDelegate::paint(&p, at, index);
+        }
+        painter->drawImage(option.rect.topLeft(), picture);
+        rows_.insert(key, new QImage(picture), picture.width() * picture.height());
+    }
+
+private:
+    // The rows on show and those near them: a few megabytes of pictures.
+    mutable QCache<QString, QImage> rows_{4 * 1024 * 1024};
 };
 
 // The list widget. A row selected by the program becomes the current row at once, with its
@@ -80,6 +142,7 @@ class ListControl : public Control {
 public:
     ListControl(Panel *p, int id) : Control(p, id) {
         list_ = new RowList;
+        list_->setItemDelegate(new RowPainter(list_));
         list_->setUniformItemSizes(true);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         setWidget(list_);
