@@ -28,6 +28,22 @@ public:
     AttrValue value;
 };
 
+// What a row's picture depends on.
+struct RowLook {
+    QString text;
+    QSize size;
+    qreal ratio;
+    int state, layout;  // the style state; features, alignment and elide mode
+    qint64 palette;
+    QFont font;
+    QRgb under;
+    bool operator==(const RowLook &) const = default;
+};
+
+size_t qHash(const RowLook &k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.state, k.palette, k.under);
+}
+
 // Draws a row as the style draws it, once: the picture is kept and shown again while the row, its
 // state and the list's look stay the same. A row added lays the whole list out again, and that
 // repaints every visible row, once per line of an import and once per reading. The selected row
@@ -48,41 +64,44 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const QString key = QStringLiteral("%1|%2x%3@%4|%5|%6|%7|%8|%9")
-                                .arg(opt.text)
-                                .arg(option.rect.width())
-                                .arg(option.rect.height())
-                                .arg(ratio)
-                                .arg(int(opt.state))
-                                .arg(int(opt.features) | int(opt.displayAlignment) << 8 | int(opt.textElideMode) << 20)
-                                .arg(opt.palette.cacheKey())
-                                .arg(opt.font.key())
-                                .arg(under.color().rgba());
-        if (const QImage *shown = rows_.object(key)) {
-            painter->drawImage(option.rect.topLeft(), *shown);
-            return;
+        RowLook look{opt.text,
+                     option.rect.size(),
+                     ratio,
+                     int(opt.state),
+                     int(opt.features) | int(opt.displayAlignment) << 8 | int(opt.textElideMode) << 20,
+                     opt.palette.cacheKey(),
+                     opt.font,
+                     under.color().rgba()};
+        const QImage *shown = rows_.object(look);
+        QImage *made = nullptr;
+        if (!shown) {
+            // Drawn in the format of what the painter paints on, so that every blend comes out the same.
+            QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+            const QImage::Format format = target && target->devType() == QInternal::Image
+                                              ? static_cast<QImage *>(target)->format()
+                                              : QImage::Format_ARGB32_Premultiplied;
+            auto *picture = new QImage(option.rect.size() * ratio, format);
+            picture->setDevicePixelRatio(ratio);
+            picture->fill(under.color());
+            {
+                QPainter p(picture);
+                QStyleOptionViewItem at = option;
+                at.rect = QRect(QPoint(0, 0), option.rect.size());
+                QStyledItemDelegate::paint(&p, at, index);
+            }
+            shown = made = picture;
         }
-        // Drawn in the format of what the painter paints on, so that every blend comes out the same.
-        QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
-        const QImage::Format format = target && target->devType() == QInternal::Image
-                                          ? static_cast<QImage *>(target)->format()
-                                          : QImage::Format_ARGB32_Premultiplied;
-        QImage picture(option.rect.size() * ratio, format);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(under.color());
-        {
-            QPainter p(&picture);
-            QStyleOptionViewItem at = option;
-            at.rect = QRect(QPoint(0, 0), option.rect.size());
-            QStyledItemDelegate::paint(&p, at, index);
-        }
-        painter->drawImage(option.rect.topLeft(), picture);
-        rows_.insert(key, new QImage(picture), picture.width() * picture.height());
+        // Every pixel of the picture is opaque: it is copied, not blended.
+        const QPainter::CompositionMode mode = painter->compositionMode();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(option.rect.topLeft(), *shown);
+        painter->setCompositionMode(mode);
+        if (made) rows_.insert(std::move(look), made, made->width() * made->height());
     }
 
 private:
     // The rows on show and those near them: a few megabytes of pictures.
-    mutable QCache<QString, QImage> rows_{4 * 1024 * 1024};
+    mutable QCache<RowLook, QImage> rows_{4 * 1024 * 1024};
 };
 
 // The list widget. A row selected by the program becomes the current row at once, with its
