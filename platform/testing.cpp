@@ -21,6 +21,7 @@ int beepCount() { return g_beeps; }
 int g_clockH = -1, g_clockM = 0, g_clockS = 0;
 double g_delayScale = 1.0;
 double g_serialTimeScale = 1.0;
+bool g_drawRateLimit = true;
 
 void setResponderActive(bool on) { g_active = on; }
 bool responderActive() { return g_active; }
@@ -85,5 +86,6 @@ void advanceClock(int seconds) {
 }
 void setDelayScale(double s) { g_delayScale = s; }
 void setSerialTimeScale(double s) { g_serialTimeScale = s; }
+void setDrawRateLimit(bool on) { g_drawRateLimit = on; }
 
 }  // namespace zplat_test

@@ -43,6 +43,12 @@ void setDelayScale(double scale);
 // fuzzer reaches the program's time-outs without waiting half a second for each.
 void setSerialTimeScale(double scale);
 
+// ProcessDrawEvents repaints at most at screen rate. Off, every call may repaint, as each one of a
+// run at a reading a second does.
+void setDrawRateLimit(bool on);
+// Delivers a tick of a timer control as its timer does (none inside a callback or a repaint).
+int timerTick(int panel, int control);
+
 // RunUserInterface returns 0 at once instead of running the loop (start-up tests).
 void setRunReturnsAtOnce(bool on);
 // The item ids of a menu, in the order shown.

@@ -824,6 +824,8 @@ private:
     QListWidget *list_;
 };
 
+// Both as File > Import the datalog > Programmed measurements runs it, inside the menu's
+// callback, and called on its own.
 TEST_F(MemoryImport, TimedAtTwelveHundredBaudTheListKeepsUpAndRepaintsRowByRow) {
     Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
     const std::vector<std::string> memory = datalog(2);
@@ -831,24 +833,33 @@ TEST_F(MemoryImport, TimedAtTwelveHundredBaudTheListKeepsUpAndRepaintsRowByRow) 
     sim.setByteRate(kRealByteRate);
     const double lineSeconds = double(sim.replyTo('!').size()) / kRealByteRate;
 
-    RowPaints paints(listWidget());
-    listWidget()->viewport()->installEventFilter(&paints);
-    ASSERT_EQ(Init_RS232(1), 0);
-    auto t0 = Clock::now();
-    const std::clock_t c0 = std::clock();
-    ASSERT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
-    const double elapsed = secondsSince(t0);
-    const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
-    listWidget()->viewport()->removeEventFilter(&paints);
+    for (bool fromTheMenu : {false, true}) {
+        SCOPED_TRACE(fromTheMenu ? "File > Import" : "Recuperation_Data_Log");
+        RowPaints paints(listWidget());
+        listWidget()->viewport()->installEventFilter(&paints);
+        auto t0 = Clock::now();
+        const std::clock_t c0 = std::clock();
+        if (fromTheMenu) {
+            zplat_test::chooseMenuItem(menu, MENU_FICHIER_MESPGM);
+            EXPECT_EQ(TypeDonnees, DONNEES_PGM);
+        } else {
+            ASSERT_EQ(Init_RS232(1), 0);
+            ASSERT_EQ(Recuperation_Data_Log(DONNEES_PGM), 0);
+            EXPECT_EQ(NombreMesure, 6);
+        }
+        const double elapsed = secondsSince(t0);
+        const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+        listWidget()->viewport()->removeEventFilter(&paints);
 
-    EXPECT_EQ(NombreMesure, 6);
-    EXPECT_LT(elapsed, lineSeconds + 0.3);
-    // Each row was painted before the next line had come in.
-    for (int rows = 1; rows <= 5; ++rows)
-        EXPECT_NE(std::find(paints.rowsAtPaint.begin(), paints.rowsAtPaint.end(), rows), paints.rowsAtPaint.end())
-            << "no repaint showing " << rows << " rows";
-    std::printf("[ figure ] 1200 baud: %zu bytes on the line need %.2f s; import took %.2f s, %.3f s of CPU\n",
-                sim.replyTo('!').size(), lineSeconds, elapsed, cpu);
+        EXPECT_LT(elapsed, lineSeconds + 0.3);
+        // Each row was painted before the next line had come in.
+        for (int rows = 1; rows <= 5; ++rows)
+            EXPECT_NE(std::find(paints.rowsAtPaint.begin(), paints.rowsAtPaint.end(), rows), paints.rowsAtPaint.end())
+                << "no repaint showing " << rows << " rows";
+        std::printf("[ figure ] 1200 baud: %zu bytes on the line need %.2f s; import took %.2f s, %.3f s of CPU\n",
+                    sim.replyTo('!').size(), lineSeconds, elapsed, cpu);
+        EXPECT_TRUE(zplat_test::popups().empty());
+    }
 }
 
 }  // namespace

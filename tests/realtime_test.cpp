@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QListWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
@@ -31,6 +32,7 @@
 #include "testing.h"
 #include "toolbar/toolbar_testing.h"
 #include "ui/graph_control.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 using namespace fieldmeter;
@@ -982,6 +984,60 @@ TEST_F(Realtime, EachReadingRedrawsTheCurveAndTheActiveAlarmLines) {
             EXPECT_EQ(graph()->plot(InfoGraph.trace_seuil_haut)->y[0], 8.0);
         stop();
     }
+}
+
+// ---- what a reading shows ----------------------------------------------------------------
+
+// Counts the paints of a widget and notes what the graph held at each.
+class Paints : public QObject {
+public:
+    std::vector<size_t> plotsAtPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) plotsAtPaint.push_back(graph()->plots().size());
+        return false;
+    }
+};
+
+// The timer's tick and the event loop's turn after it, as at a reading a second, where nothing
+// holds a repaint back: the graph is painted once per reading with its curve and alarm lines,
+// never empty in between, and the list, longer than its window, once with the new row in view.
+// Through the growing run and the sliding window.
+TEST_F(Realtime, EachReadingPaintsTheGraphOnceWholeAndTheListOnce) {
+    zplat_test::setDrawRateLimit(false);
+    InfoGraph.mode_alarme = ALARME_BASSE_HAUTE;
+    InfoGraph.seuil_bas = 2.0;
+    InfoGraph.seuil_haut = 8.0;
+    NombrePointFin = 33;
+    Roll = 1;
+    run();
+    tick(30);
+    QApplication::processEvents();
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(Fen_graph[Data], PANEL_DATA_LISTE)->widget());
+    Paints graphPaints, listPaints;
+    graph()->widget()->installEventFilter(&graphPaints);
+    list->viewport()->installEventFilter(&listPaints);
+    for (int k = 31; k <= 36; ++k) {
+        SCOPED_TRACE("reading " + std::to_string(k + 1));
+        graphPaints.plotsAtPaint.clear();
+        listPaints.plotsAtPaint.clear();
+        setValue(k / 10.0);
+        ASSERT_EQ(zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER), 0);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(graphPaints.plotsAtPaint, std::vector<size_t>{3});
+        EXPECT_EQ(listPaints.plotsAtPaint.size(), 1u);
+        char time[16], value[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d", 2 * k / 60, 2 * k % 60);
+        std::snprintf(value, sizeof value, "%5.1f", k / 10.0);
+        const int last = probe::dataRows() - 1;
+        EXPECT_EQ(probe::dataRow(last), reading(time, value));
+        EXPECT_EQ(selectedRow(), last);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(last))));
+    }
+    graph()->widget()->removeEventFilter(&graphPaints);
+    list->viewport()->removeEventFilter(&listPaints);
+    EXPECT_EQ(InfoRoll, 1);
 }
 
 TEST_F(Realtime, AReadingBeyondAnActiveThresholdBeepsWhenTheBeepIsOn) {

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -416,6 +418,94 @@ TEST_F(UiLayer, TimedARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw)
         EXPECT_EQ(list->currentRow(), 299) << way.what;
         EXPECT_TRUE(list->viewport()->rect().contains(shown)) << way.what;
     }
+}
+
+// The list keeps the pictures of the rows it has drawn. What it shows is still what the style
+// draws, row for row and pixel for pixel, once rows change, the selection moves and rows go.
+TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
+    DisplayPanel(top_);
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    SetCtrlAttribute(top_, 5, ATTR_HEIGHT, 200);
+    SetCtrlAttribute(top_, 5, ATTR_WIDTH, 240);
+    for (int i = 0; i < 40; ++i) {
+        char row[40];
+        std::snprintf(row, sizeof row, "row %2d   12.%d   V/m", i, i % 10);
+        InsertListItem(top_, 5, -1, row, row);
+    }
+    SetCtrlIndex(top_, 5, 3);
+    // The viewport drawn on an image, as on the screen, with the list's own row painter or the
+    // style's.
+    auto drawn = [&](bool styleOnly) {
+        QAbstractItemDelegate *kept = list->itemDelegate();
+        QStyledItemDelegate plain;
+        if (styleOnly) list->setItemDelegate(&plain);
+        QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        list->viewport()->render(&image);
+        if (styleOnly) list->setItemDelegate(kept);
+        return image;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"as listed", [] {}},
+        {"a row's text replaced", [&] { ReplaceListItem(top_, 5, 2, "row  2   99.9   A/m", "x"); }},
+        {"the selected row's text replaced", [&] { ReplaceListItem(top_, 5, 3, "N\xB0   4 row  3", "y"); }},
+        {"the selection moved", [&] { SetCtrlIndex(top_, 5, 1); }},
+        {"the first row deleted", [&] { DeleteListItem(top_, 5, 0, 1); }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        QApplication::processEvents();
+        drawn(false);  // the rows' pictures are kept here, and shown again below
+        EXPECT_EQ(drawn(false), drawn(true)) << step.what;
+    }
+}
+
+// Counts a widget's paints.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A long list that grows by a row at a time, the new row selected, as an import lists its lines:
+// its scroll bar is repainted when its thumb moves on screen, not for every row, and what the
+// screen shows of it is what it draws now.
+TEST_F(UiLayer, AGrowingListRepaintsItsScrollBarOnlyWhenItsThumbMoves) {
+    DisplayPanel(top_);
+    SetCtrlAttribute(top_, 5, ATTR_HEIGHT, 190);
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 50; ++i) InsertListItem(top_, 5, -1, "row", "row");
+    SetCtrlIndex(top_, 5, 49);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    PaintCount count;
+    bar->installEventFilter(&count);
+    const int before = bar->value();
+    for (int i = 0; i < 100; ++i) {
+        InsertListItem(top_, 5, -1, "one more", "one more");
+        SetCtrlIndex(top_, 5, 50 + i);
+        for (int k = 0; k < 3; ++k) QApplication::processEvents();
+    }
+    bar->removeEventFilter(&count);
+    EXPECT_EQ(bar->value(), before + 100);
+    EXPECT_GT(count.paints, 0);
+    EXPECT_LT(count.paints, 50);
+    // The window as it stands on the screen, and as it draws itself now.
+    QWidget *window = bar->window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), window->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(UiLayer, EveryCp1252ByteRoundTripsThroughLabelsValuesAndNames) {

@@ -162,12 +162,12 @@ TEST_F(WorkbookFileTest, EverythingButTheCellsIsCopiedAsItStands) {
     zsheet::WorkbookFile back;
     ASSERT_TRUE(back.load(path, &error)) << error;
     ASSERT_NE(back.cell(1, 1), nullptr);
-    EXPECT_EQ(back.cell(1, 1)->style, "1");
+    EXPECT_EQ(back.cell(1, 1)->more().style, "1");
     EXPECT_EQ(back.cell(1, 1)->number, 5);
     ASSERT_NE(back.cell(1, 3), nullptr);
-    EXPECT_EQ(back.cell(1, 3)->formula, "A1*2");
+    EXPECT_EQ(back.cell(1, 3)->more().formula, "A1*2");
     ASSERT_NE(back.cell(3, 1), nullptr);
-    EXPECT_EQ(back.cell(3, 1)->formula, "\"x\"&\"<y>\"");
+    EXPECT_EQ(back.cell(3, 1)->more().formula, "\"x\"&\"<y>\"");
     EXPECT_EQ(back.cell(3, 1)->text, "x<y>");
     EXPECT_EQ(back.cell(2, 2)->text, "new");
     EXPECT_TRUE(saved.contains(R"(<row r="1" ht="20" customHeight="1" x14ac:dyDescent="0.25">)"));

@@ -8,6 +8,10 @@ pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools qt6
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-dev)
 fi
+# --bench: the window manager the speed figures are taken under, as a user runs the program.
+if [ "${1:-}" = "--bench" ]; then
+  pkgs+=(openbox)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

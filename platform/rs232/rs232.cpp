@@ -7,6 +7,7 @@
 // next read. Once a read has seen its line trickle in at a slow rate, it waits a few character
 // times before it asks again, so that it wakes up once for several bytes rather than once per byte.
 #include "rs232.h"
+#include "../ui/waiting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -162,6 +163,8 @@ void dropInput(ComPort &p) { p.head = p.tail = 0; }
 // Refills the empty input buffer with what arrives before the deadline: the count, 0 on
 // time-out, or an error. After a read that brought only a trickle, waits a little first.
 int fillInput(ComPort &p, Clock::time_point deadline, bool trickling) {
+    // The line is slower than the program: what the callback has listed so far is shown now.
+    zui::drawBeforeWaiting();
     if (trickling)
         std::this_thread::sleep_until(std::min(deadline, Clock::now() + p.pause));
     dropInput(p);

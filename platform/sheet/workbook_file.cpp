@@ -1,5 +1,7 @@
 #include "workbook_file.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -93,6 +95,12 @@ QString readStringItem(QXmlStreamReader &r) {
 
 // Characters that XML 1.0 cannot carry are left out of a text.
 QString xmlSafe(const QString &text) {
+    // Almost every text has none: it is kept as it is, without a copy.
+    auto unsafe = [](QChar c) {
+        ushort u = c.unicode();
+        return !(u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r'));
+    };
+    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -346,7 +354,8 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
             nextColumn = cc + 1;
             const QString t = a.value("t").toString();
             Cell cell;
-            cell.style = a.value("s").toString();
+            CellExtras extras;
+            extras.style = a.value("s").toString();
             QString v;
             bool hasValue = false;
             while (!r.atEnd()) {
@@ -360,8 +369,8 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
                     v = readStringItem(r);
                     hasValue = true;
                 } else if (r.name() == u"f") {
-                    cell.formulaAttributes = r.attributes();
-                    cell.formula = r.readElementText();
+                    extras.formulaAttributes = r.attributes();
+                    extras.formula = r.readElementText();
                 } else {
                     r.skipCurrentElement();
                 }
@@ -384,7 +393,9 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
                 cell.type = Cell::Number;
                 cell.number = v.toDouble();
             }
-            if (hasValue || !cell.style.isEmpty() || !cell.formula.isEmpty()) row->cells[cc] = cell;
+            const bool more = !extras.style.isEmpty() || !extras.formula.isEmpty();
+            if (more) cell.extras = std::make_shared<const CellExtras>(std::move(extras));
+            if (hasValue || more) cellIn(*row, cc) = std::move(cell);
         }
     }
     if (r.hasError()) {
@@ -394,10 +405,48 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
     return true;
 }
 
+const CellExtras &Cell::more() const {
+    static const CellExtras none;
+    return extras ? *extras : none;
+}
+
+namespace {
+
+// Where the cell of that column is or would go in its row.
+template <class R>
+auto placeOf(R &row, int column) {
+    return std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                            [](const std::pair<int, Cell> &c, int col) { return c.first < col; });
+}
+
+template <class R>
+auto findCell(R &row, int column) {
+    auto it = placeOf(row, column);
+    return it != row.cells.end() && it->first == column ? it : row.cells.end();
+}
+
+// A cell is written only with its style: a new value drops its formula.
+void keepOnlyStyle(Cell &c) {
+    if (!c.extras) return;
+    if (c.extras->style.isEmpty()) c.extras.reset();
+    else if (!c.extras->formula.isEmpty() || !c.extras->formulaAttributes.isEmpty())
+        c.extras = std::make_shared<const CellExtras>(CellExtras{c.extras->style, {}, {}});
+}
+
+}  // namespace
+
+Cell &WorkbookFile::cellIn(Row &row, int column) {
+    // Rows are written left to right: a new cell most often goes last.
+    if (row.cells.empty()) row.cells.reserve(8);
+    if (row.cells.empty() || row.cells.back().first < column) return row.cells.emplace_back(column, Cell{}).second;
+    auto it = placeOf(row, column);
+    if (it == row.cells.end() || it->first != column) it = row.cells.insert(it, {column, Cell{}});
+    return it->second;
+}
+
 Cell &WorkbookFile::cellFor(int row, int column) {
-    Cell &c = rows_[row].cells[column];
-    c.formula.clear();
-    c.formulaAttributes.clear();
+    Cell &c = cellIn(rows_[row], column);
+    keepOnlyStyle(c);
     return c;
 }
 
@@ -424,22 +473,22 @@ void WorkbookFile::setBoolean(int row, int column, bool value) {
 void WorkbookFile::clear(int row, int column) {
     auto r = rows_.find(row);
     if (r == rows_.end()) return;
-    auto c = r->second.cells.find(column);
+    auto c = findCell(r->second, column);
     if (c == r->second.cells.end()) return;
     // A styled cell keeps its style, as a cleared cell in a spreadsheet does.
-    if (c->second.style.isEmpty()) {
+    if (c->second.more().style.isEmpty()) {
         r->second.cells.erase(c);
     } else {
         c->second.type = Cell::Text;
         c->second.text.clear();
-        c->second.formula.clear();
+        keepOnlyStyle(c->second);
     }
 }
 
 const Cell *WorkbookFile::cell(int row, int column) const {
     auto r = rows_.find(row);
     if (r == rows_.end()) return nullptr;
-    auto c = r->second.cells.find(column);
+    auto c = findCell(r->second, column);
     return c == r->second.cells.end() ? nullptr : &c->second;
 }
 
@@ -481,21 +530,22 @@ QByteArray WorkbookFile::sheetXml() const {
                 if (letters[size_t(cn)].isEmpty()) letters[size_t(cn)] = cellReference(1, cn).chopped(1).toUtf8();
                 w.start(QByteArrayLiteral("c"));
                 w.attribute("r", letters[size_t(cn)] + rowText);
-                if (!c.style.isEmpty()) w.attributeText("s", c.style);
-                const bool emptyText = c.type == Cell::Text && c.text.isEmpty() && c.formula.isEmpty();
-                if (c.type == Cell::Text && !emptyText) w.attribute("t", c.formula.isEmpty() ? "inlineStr" : "str");
+                const CellExtras &more = c.more();
+                if (!more.style.isEmpty()) w.attributeText("s", more.style);
+                const bool emptyText = c.type == Cell::Text && c.text.isEmpty() && more.formula.isEmpty();
+                if (c.type == Cell::Text && !emptyText) w.attribute("t", more.formula.isEmpty() ? "inlineStr" : "str");
                 if (c.type == Cell::Boolean) w.attribute("t", "b");
                 // A number a sheet cannot hold is written as the error it shows.
                 if (c.type == Cell::Error || (c.type == Cell::Number && !std::isfinite(c.number)))
                     w.attribute("t", "e");
-                if (!c.formula.isEmpty()) {
+                if (!more.formula.isEmpty()) {
                     w.start(QByteArrayLiteral("f"));
-                    w.attributes(c.formulaAttributes);
-                    w.text(c.formula);
+                    w.attributes(more.formulaAttributes);
+                    w.text(more.formula);
                     w.end();
                 }
                 if (c.type == Cell::Text && !emptyText) {
-                    if (c.formula.isEmpty()) {
+                    if (more.formula.isEmpty()) {
                         w.start(QByteArrayLiteral("is"));
                         w.start(QByteArrayLiteral("t"));
                         if (c.text != c.text.trimmed()) w.attribute("xml:space", "preserve");
@@ -624,7 +674,10 @@ bool WorkbookFile::save(const std::string &path, std::string *error) const {
             break;
         }
         // The fastest level: an export is written while the user waits; its size hardly matters.
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
+        // A part of a few hundred bytes gains nothing, and each compressed part takes some
+        // 400 KB of fresh memory for its compressor: it is stored.
+        if (bytes.size() < 4096) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+        else zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
     }
     if (ok && zip_close(za) != 0) ok = false;
     if (!ok) zip_discard(za);

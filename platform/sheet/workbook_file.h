@@ -7,25 +7,34 @@
 #include <QXmlStreamAttributes>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace zsheet {
 
-struct Cell {
-    enum Type { Number, Text, Boolean, Error };
-    Type type = Number;
-    double number = 0.0;
-    QString text;     // Text, Error
+// What a cell read from a file may carry besides its value. The cells an export writes, tens of
+// thousands, carry none, and are the smaller for it.
+struct CellExtras {
     QString style;    // the "s" attribute the cell had, kept when its value changes
     QString formula;  // kept from the file until the cell is written
     QXmlStreamAttributes formulaAttributes;
 };
 
+struct Cell {
+    enum Type : unsigned char { Number, Text, Boolean, Error };
+    Type type = Number;
+    double number = 0.0;
+    QString text;  // Text, Error
+    std::shared_ptr<const CellExtras> extras;
+
+    const CellExtras &more() const;
+};
+
 struct Row {
-    QXmlStreamAttributes attributes;  // height and the like, without "r" and "spans"
-    std::map<int, Cell> cells;        // by column, from 1
+    QXmlStreamAttributes attributes;          // height and the like, without "r" and "spans"
+    std::vector<std::pair<int, Cell>> cells;  // by column, from 1, in order: one block per row
 };
 
 class WorkbookFile {
@@ -47,6 +56,7 @@ public:
 
 private:
     Cell &cellFor(int row, int column);
+    static Cell &cellIn(Row &row, int column);
     QByteArray sheetXml() const;
 
     std::vector<std::pair<std::string, QByteArray>> parts_;  // archive order

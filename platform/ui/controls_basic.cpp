@@ -447,8 +447,6 @@ public:
         timer_->stop();
         if (enabled_) timer_->start(std::max(1, saturatedInt(std::round(interval_ * 1000.0))));
     }
-
-private:
     void tick() {
         // No tick lands inside a running callback or a draw-event pump: the platform's timer
         // events are only dispatched from the main loop.
@@ -456,6 +454,8 @@ private:
         TimerTickScope scope;
         fire(EVENT_TIMER_TICK);
     }
+
+private:
     QTimer *timer_;
     double interval_ = 1.0;
     bool enabled_ = false;
@@ -498,3 +498,10 @@ void registerBuiltinKinds() {
 }
 
 }  // namespace zui
+
+int zplat_test::timerTick(int panel, int control) {
+    auto t = dynamic_cast<zui::TimerControl *>(zui::controlOf(panel, control));
+    if (!t) return zui::UIE_BAD_CONTROL;
+    t->tick();
+    return 0;
+}

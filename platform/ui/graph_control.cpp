@@ -508,9 +508,9 @@ GraphWidget::Layout GraphWidget::layout() const {
     l.yTicks = ticksOf(control_->axis(VAL_LEFT_YAXIS), l.ymin, l.ymax);
     l.xTicks = ticksOf(control_->axis(VAL_XAXIS), l.xmin, l.xmax);
     double yLabelWidth = 0.0;
-    for (Tick &t : l.yTicks) yLabelWidth = std::max(yLabelWidth, t.width = fm.horizontalAdvance(t.text));
+    for (Tick &t : l.yTicks) yLabelWidth = std::max(yLabelWidth, t.width = textWidth(fm, t.text));
     double lastX = 0.0;
-    for (Tick &t : l.xTicks) lastX = std::max(lastX, t.width = fm.horizontalAdvance(t.text));
+    for (Tick &t : l.xTicks) lastX = std::max(lastX, t.width = textWidth(fm, t.text));
     double titleH = title_.isEmpty() ? 0.0 : l.fontHeight + 2.0;
     double left = 4.0 + yLabelWidth + kTickLength + 2.0;
     double top = 4.0 + titleH + l.fontHeight / 2.0;
@@ -518,6 +518,19 @@ GraphWidget::Layout GraphWidget::layout() const {
     double bottom = l.fontHeight + kTickLength + 4.0;
     l.area = QRectF(left, top, std::max(1.0, width() - left - right), std::max(1.0, height() - top - bottom));
     return l;
+}
+
+double GraphWidget::textWidth(const QFontMetricsF &fm, const QString &text) const {
+    auto it = textWidths_.constFind(text);
+    if (it != textWidths_.constEnd()) return *it;
+    // A sliding window labels new times at every reading: the oldest widths go now and then.
+    if (textWidths_.size() >= 512) textWidths_.clear();
+    return *textWidths_.insert(text, fm.horizontalAdvance(text));
+}
+
+void GraphWidget::changeEvent(QEvent *e) {
+    if (e->type() == QEvent::FontChange) textWidths_.clear();
+    QWidget::changeEvent(e);
 }
 
 QRectF GraphWidget::plotArea() const { return layout().area; }

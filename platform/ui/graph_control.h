@@ -3,6 +3,8 @@
 // widget for repainting.
 #pragma once
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -145,6 +147,10 @@ private:
         double fontHeight = 0.0;
     };
     Layout layout() const;
+    // The width of a label in the graph's font. Labels come back at every layout (several per
+    // reading), and measuring a text shapes it.
+    double textWidth(const QFontMetricsF &fm, const QString &text) const;
+    void changeEvent(QEvent *e) override;
     void paintPlot(QPainter &p, const Layout &l, const GraphPlot &plot);
     void paintCursor(QPainter &p, const Layout &l, int n);
     int cursorNear(const QPointF &pos) const;
@@ -155,6 +161,7 @@ private:
     QString title_;
     int dragging_ = 0;  // cursor being dragged, 0 for none
     int paintCount_ = 0;
+    mutable QHash<QString, double> textWidths_;
 };
 
 }  // namespace zui

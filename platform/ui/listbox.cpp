@@ -1,11 +1,19 @@
 // List box: rows of CP1252 text with a text or int value each. Rows are added one at a time by
 // the application, thousands in a row, so every step is cheap.
+#include <QCache>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPaintEngine>
+#include <QRegion>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QImage>
+#include <QStyledItemDelegate>
 
 #include "cp1252.h"
 #include "ui_internal.h"
@@ -23,12 +31,165 @@ public:
     AttrValue value;
 };
 
+// What a row's picture depends on.
+struct RowLook {
+    QString text;
+    QSize size;
+    qreal ratio;
+    int state, layout;  // the style state; features, alignment and elide mode
+    qint64 palette;
+    QFont font;
+    QRgb under;
+    bool operator==(const RowLook &) const = default;
+};
+
+size_t qHash(const RowLook &k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.state, k.palette, k.under);
+}
+
+// The row just drawn at `rect`, as it stands on the image the painter paints on, when all of it
+// was drawn (nothing clipped); none otherwise.
+QImage *copyOfRow(QPainter *painter, const QRect &rect) {
+    QPaintEngine *engine = painter->paintEngine();
+    QPaintDevice *target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image) return nullptr;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale) return nullptr;
+    const QRect onImage = t.mapRect(QRectF(rect)).toAlignedRect();
+    if (painter->hasClipping() && !QRegion(rect).subtracted(painter->clipRegion()).isEmpty()) return nullptr;
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty() && !QRegion(onImage).subtracted(system).isEmpty()) return nullptr;
+    const QImage &image = *static_cast<QImage *>(target);
+    if (!image.rect().contains(onImage)) return nullptr;
+    auto *copy = new QImage(image.copy(onImage));
+    copy->setDevicePixelRatio(image.devicePixelRatio());
+    return copy;
+}
+
+// Draws a row as the style draws it, and keeps what it drew: while the row, its state and the
+// list's look stay the same, that picture is shown again. A row added lays the whole list out
+// again, and that repaints every visible row, once per line of an import and once per reading.
+// The selected row is drawn afresh each time: the rounded corners of its highlight blend with
+// the paint's clip.
+class RowPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // A kept picture holds what was under the row too, which must then be one colour.
+        auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const QBrush under = view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
+        const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
+        if (!plain || under.style() != Qt::SolidPattern || !under.isOpaque() || option.rect.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        RowLook look{opt.text,
+                     option.rect.size(),
+                     painter->device() ? painter->device()->devicePixelRatioF() : 1.0,
+                     int(opt.state),
+                     int(opt.features) | int(opt.displayAlignment) << 8 | int(opt.textElideMode) << 20,
+                     opt.palette.cacheKey(),
+                     opt.font,
+                     under.color().rgba()};
+        if (const QImage *shown = rows_.object(look)) {
+            // Every pixel of the picture is opaque: it is copied, not blended.
+            const QPainter::CompositionMode mode = painter->compositionMode();
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->drawImage(option.rect.topLeft(), *shown);
+            painter->setCompositionMode(mode);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        if (QImage *drawn = copyOfRow(painter, option.rect))
+            rows_.insert(std::move(look), drawn, drawn->width() * drawn->height());
+    }
+
+private:
+    // The rows on show and a few screens' worth more, some megabytes: rows that scrolled away
+    // give their memory to new ones rather than the list asking the system for more.
+    mutable QCache<RowLook, QImage> rows_{1024 * 1024};
+};
+
+// A scroll bar that repaints only when it would look different. A list that grows by a row at a
+// time moves its bar's range and value with every row, and that mostly moves nothing on screen.
+// What changed is looked at when the windows are next painted: a new row grows the range at once
+// and moves the value only as the view scrolls to the row, and the thumb between the two is
+// never on screen.
+class RowScrollBar : public QScrollBar {
+public:
+    explicit RowScrollBar(Qt::Orientation o) : QScrollBar(o) {}
+
+protected:
+    void sliderChange(SliderChange) override {
+        if (waiting_) return;
+        waiting_ = true;
+        beforeNextDraw(this, [this] { settle(); });
+        QCoreApplication::postEvent(this, new QEvent(settleEvent()));
+    }
+    bool event(QEvent *e) override {
+        if (e->type() == settleEvent()) {
+            settle();
+            return true;
+        }
+        return QScrollBar::event(e);
+    }
+    void paintEvent(QPaintEvent *e) override {
+        shown_ = look();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    static QEvent::Type settleEvent() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    void settle() {
+        if (!waiting_) return;
+        waiting_ = false;
+        if (look() != shown_) update();
+    }
+
+    // What the style draws the bar from: its size, where the thumb is, the state and colours. The
+    // range and value count only through the thumb, which may pass through a state that is never
+    // painted (the range grown, the value not yet moved with it).
+    struct Look {
+        QRect thumb;
+        QSize size;
+        int state = -1, active = -1;
+        qint64 palette = 0;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        Look l;
+        l.thumb = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        l.size = size();
+        l.state = int(opt.state);
+        l.active = int(opt.activeSubControls);
+        l.palette = opt.palette.cacheKey();
+        return l;
+    }
+    Look shown_;  // as last painted
+    bool waiting_ = false;
+};
+
 // The list widget. A row selected by the program becomes the current row at once, with its
 // signals; the view scrolls to it and repaints when the windows are next painted. Scrolling
 // lays out the whole list again after each insertion, so doing it for every row of a dump that
 // selects each row as it arrives would cost the length of the list per row.
 class RowList : public QListWidget {
 public:
+    RowList() {
+        auto *bar = new RowScrollBar(Qt::Vertical);
+        setVerticalScrollBar(bar);
+        // The view's own links to its bar, which it made for the bar it had.
+        connect(bar, &QScrollBar::actionTriggered, this, &RowList::verticalScrollbarAction);
+        connect(bar, &QScrollBar::valueChanged, this, &RowList::verticalScrollbarValueChanged);
+    }
     void selectLater(int row) {
         quiet_ = true;
         setCurrentRow(row);
@@ -80,6 +241,7 @@ class ListControl : public Control {
 public:
     ListControl(Panel *p, int id) : Control(p, id) {
         list_ = new RowList;
+        list_->setItemDelegate(new RowPainter(list_));
         list_->setUniformItemSizes(true);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         setWidget(list_);

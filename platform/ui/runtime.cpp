@@ -19,9 +19,14 @@
 
 #include "cp1252.h"
 #include "ui_internal.h"
+#include "waiting.h"
 #include "../userint.h"
 #include "../testing.h"
 #include "../utility.h"
+
+namespace zplat_test {
+extern bool g_drawRateLimit;
+}
 
 namespace zui {
 
@@ -43,6 +48,7 @@ struct Runtime {
     std::vector<int> popupStack;
     QElapsedTimer drawClock;
     qint64 lastDraw = -1000;
+    bool drawOwed = false;  // a callback asked for a repaint that waits for its next wait or its end
     std::map<QObject *, std::pair<QPointer<QObject>, std::function<void()>>> beforeDraw;
     std::vector<int> heldCloses;  // close requests waiting for the running callback
     bool holding = false;         // a callback holds the program for a serial exchange
@@ -275,6 +281,7 @@ TimerTickScope::~TimerTickScope() { --rt().ticks; }
 
 void pumpNonInput(int milliseconds) {
     if (!rt().app) return;
+    rt().drawOwed = false;
     QElapsedTimer t;
     t.start();
     bool was = rt().drawing;
@@ -296,6 +303,34 @@ void runBeforeDraw() {
     rt().beforeDraw.clear();
     for (auto &[owner, entry] : pending)
         if (entry.first) entry.second();
+}
+
+// Repaints what changed, at most at screen rate; false when it was too soon to.
+static bool drawNow() {
+    Runtime &r = rt();
+    qint64 now = r.drawClock.elapsed();
+    if (now - r.lastDraw < 16 && zplat_test::g_drawRateLimit) return false;
+    r.lastDraw = now;
+    r.drawing = true;
+    runBeforeDraw();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    r.drawing = false;
+    r.lastDraw = r.drawClock.elapsed();
+    return true;
+}
+
+void drawBeforeWaiting() {
+    Runtime &r = rt();
+    if (!r.drawOwed || !r.app || r.drawing) return;
+    if (drawNow()) r.drawOwed = false;
+}
+
+void callbacksDone() {
+    releaseHeldInput();
+    // The event loop paints what they left.
+    rt().drawOwed = false;
+    runHeldCloses();
+    endLoopIfAsked();
 }
 
 void pushPopup(int handle) {
@@ -430,16 +465,17 @@ int QuitUserInterface(int returnCode) {
 int ProcessDrawEvents(void) {
     Runtime &r = rt();
     if (!r.app || r.drawing) return 0;
+    // Inside a callback the repaint waits until the callback waits (for the meter, a box, a
+    // delay) or returns. What it changes meanwhile is shown once and whole: a reading deletes the
+    // graph's plots, lists its row, lets the windows repaint and only then plots again, and the
+    // empty graph is never seen.
+    if (r.depth > 0) {
+        r.drawOwed = true;
+        return 0;
+    }
     // Thousands of calls in a row cost next to nothing: repaint at most at screen rate. What is
     // left dirty is painted when control returns to the loop.
-    qint64 now = r.drawClock.elapsed();
-    if (now - r.lastDraw < 16) return 0;
-    r.lastDraw = now;
-    r.drawing = true;
-    runBeforeDraw();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    r.drawing = false;
-    r.lastDraw = r.drawClock.elapsed();
+    drawNow();
     return 0;
 }
 

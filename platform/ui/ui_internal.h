@@ -330,15 +330,13 @@ struct TimerTickScope {
     TimerTickScope();
     ~TimerTickScope();
 };
+// The last callback has returned: held closes go, the loop ends if asked, and it paints.
+void callbacksDone();
 
 struct CallbackScope {
     CallbackScope() { ++callbackDepth(); }
     ~CallbackScope() {
-        if (--callbackDepth() == 0) {
-            releaseHeldInput();
-            runHeldCloses();
-            endLoopIfAsked();
-        }
+        if (--callbackDepth() == 0) callbacksDone();
     }
 };
 

@@ -85,6 +85,7 @@ int runProgram() {
     zplat_test::setRunReturnsAtOnce(true);
     zplat_test::setResponderActive(true);
     zplat_test::setDelayScale(0);
+    zplat_test::setDrawRateLimit(true);
     zplat_test::clearPopups();
     zplat_test::clearQueues();
     char arg0[] = "zephirak";

@@ -1,17 +1,27 @@
-// zephirak-bench: the program's speed figures, each beside its goal and beside the raw cost of
-// the same work. Runs the whole program offscreen in this process against the simulated meter on
-// a pseudo-terminal, as the tests do. Started by ./bench from a Release build.
+// zephirak-bench: the program's speed figures as a user meets them, each beside its goal and the
+// raw cost of the same work. The program runs in this process on a real X display (an Xvfb of
+// the goal's screen size with a window manager, started and stopped here), against the simulated
+// meter in a process of its own, so that the CPU counted is the program's alone: every thread of
+// this process, Qt's workers included. A command is timed from the user's click to its last
+// repaint on the display; a real-time tick at the run's cadence of one reading a second.
 //
-//     zephirak-bench [--runs N] [--quick] [--only import|cpu|tick|export|renumber]
-//     zephirak-bench --first-export     (internal: one first export in a fresh process, in ms)
+//     zephirak-bench [--runs N] [--quick] [--offscreen] [--only import|cpu|tick|export|stop]
+//
+// Internal modes, for the processes it starts itself:
+//     zephirak-bench --meter DIVISOR LINES PACED   the simulated meter; prints "PATH BYTES LINES"
+//     zephirak-bench --first-export                one first export in a fresh process, in ms
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +29,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/core.h"
@@ -38,6 +53,8 @@
 #include "userint.h"
 #include "utility.h"
 
+extern char **environ;
+
 namespace fs = std::filesystem;
 using namespace fieldmeter;
 
@@ -45,16 +62,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+// The screen of the goal: the Graph window maximized in a 1260 x 960 main window is 1251 x 870.
+const int kScreenWidth = 1600, kScreenHeight = 1000;
+const int kMainWidth = 1260, kMainHeight = 960;
 
-// CPU of this thread only: the simulator serves the terminal from a thread of its own.
-double threadCpuSeconds() {
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double cpuSeconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
+// Every thread of the process: the program's own and Qt's.
+double processCpu() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double mainThreadCpu() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 struct Stats {
     double median = 0, min = 0, max = 0;
@@ -77,24 +98,166 @@ std::vector<double> repeat(int runs, const std::function<double()> &once) {
     return out;
 }
 
-void row(const char *measure, const char *goal, const std::string &value, bool met, const std::string &beside) {
-    std::printf("%-54s %-24s %-32s %-6s %s\n", measure, goal, value.c_str(), met ? "met" : "MISSED", beside.c_str());
+void row(const std::string &measure, const char *goal, const std::string &value, bool met, const std::string &beside) {
+    std::printf("%-58s %-22s %-30s %-6s %s\n", measure.c_str(), goal, value.c_str(), met ? "met" : "MISSED",
+                beside.c_str());
+    std::fflush(stdout);
 }
 
 void note(const std::string &measure, const std::string &value, const std::string &beside = "") {
-    std::printf("%-54s %-24s %-32s %-6s %s\n", measure.c_str(), "", value.c_str(), "", beside.c_str());
+    std::printf("%-58s %-22s %-30s %-6s %s\n", measure.c_str(), "", value.c_str(), "", beside.c_str());
+    std::fflush(stdout);
 }
 
-std::string fmt(const char *f, double a, double b = 0, double c = 0) {
-    char s[128];
-    std::snprintf(s, sizeof s, f, a, b, c);
+std::string fmt(const char *f, double a, double b = 0, double c = 0, double d = 0) {
+    char s[160];
+    std::snprintf(s, sizeof s, f, a, b, c, d);
     return s;
 }
 
+std::string spread(const Stats &s, const char *unit, const char *digits = "%.1f") {
+    std::string f = std::string(digits) + " " + unit + " [" + digits + "-" + digits + "]";
+    return fmt(f.c_str(), s.median, s.min, s.max);
+}
+
+// A child process with its standard input and output on pipes.
+struct Child {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+};
+
+bool spawn(const std::vector<std::string> &args, Child *c, bool quiet) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
+    if (quiet) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    int rc = posix_spawnp(&c->pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (rc != 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        c->pid = -1;
+        return false;
+    }
+    c->in = toChild[1];
+    c->out = fromChild[0];
+    return true;
+}
+
+// One line of the child's output, waiting at most `seconds`.
+std::string readLine(int fd, double seconds) {
+    std::string line;
+    auto t0 = Clock::now();
+    while (msSince(t0) < seconds * 1000.0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char ch;
+        if (read(fd, &ch, 1) != 1) break;
+        if (ch == '\n') return line;
+        line += ch;
+    }
+    return line;
+}
+
+void endChild(Child &c) {
+    if (c.in >= 0) close(c.in);
+    if (c.out >= 0) close(c.out);
+    if (c.pid > 0) {
+        kill(c.pid, SIGTERM);
+        waitpid(c.pid, nullptr, 0);
+    }
+    c = Child{};
+}
+
+// ---- the display ----------------------------------------------------------------------------
+
+// An Xvfb of the goal's size with openbox on it, as a user runs the program; gone at exit.
+struct Display {
+    Child server, wm;
+    std::string name, description;
+
+    bool start() {
+        for (int n = 25; n < 100; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            // -displayfd 1: Xvfb writes the display number to our pipe once it takes connections.
+            if (!spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-displayfd", "1"},
+                       &server, true)) {
+                description = "Xvfb is not installed";
+                return false;
+            }
+            if (readLine(server.out, 10.0) == std::to_string(n)) {
+                name = ":" + std::to_string(n);
+                description = "Xvfb " + name + " " + screen;
+                break;
+            }
+            endChild(server);  // the number was taken meanwhile
+        }
+        if (name.empty()) {
+            if (description.empty()) description = "no free display for Xvfb";
+            return false;
+        }
+        setenv("DISPLAY", name.c_str(), 1);
+        if (spawn({"openbox"}, &wm, true)) {
+            usleep(700 * 1000);  // lets it take the screen before the first window maps
+            description += ", openbox";
+        } else {
+            description += ", no window manager (openbox is not installed)";
+        }
+        return true;
+    }
+
+    void stop() {
+        endChild(wm);
+        endChild(server);
+    }
+
+    // CPU seconds the X server has used so far.
+    double serverCpu() const {
+        if (server.pid <= 0) return 0.0;
+        std::ifstream in("/proc/" + std::to_string(server.pid) + "/stat");
+        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t p = s.rfind(')');
+        if (p == std::string::npos) return 0.0;
+        std::vector<std::string> f;
+        size_t i = p + 2;
+        while (i < s.size()) {
+            size_t j = s.find(' ', i);
+            if (j == std::string::npos) j = s.size();
+            f.push_back(s.substr(i, j - i));
+            i = j + 1;
+        }
+        if (f.size() < 13) return 0.0;
+        return (std::atof(f[11].c_str()) + std::atof(f[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+    }
+};
+
+Display g_display;
+
+void stopDisplay() { g_display.stop(); }
+
+void onSignal(int sig) {
+    g_display.stop();
+    _exit(128 + sig);
+}
+
+// ---- the meter, in a process of its own ------------------------------------------------------
+
 // The record memory of a full meter: 640 data-log records in four sessions (1920 lines), then
-// 1920 manual measurements. `tenth` keeps a tenth of each.
-std::vector<std::string> fullDump(bool tenth = false) {
-    const int perSession = tenth ? 16 : 160, manual = tenth ? 192 : NB_ENREGISTREMENTS_MAN;
+// 1920 manual measurements. `divisor` keeps that part of each.
+std::vector<std::string> dump(int divisor) {
+    const int perSession = 160 / divisor, manual = NB_ENREGISTREMENTS_MAN / divisor;
     std::vector<std::string> lines;
     const Unit units[4] = {Unit::VoltPerMetre, Unit::AmperePerMetre, Unit::MicrowattPerSquareCm, Unit::VoltPerMetre};
     for (int s = 0; s < 4; ++s) {
@@ -109,31 +272,107 @@ std::vector<std::string> fullDump(bool tenth = false) {
     return lines;
 }
 
-size_t dumpBytes(Simulator &sim) { return sim.replyTo('!').size(); }
+int meterMain(int divisor, int lines, bool paced) {
+    signal(SIGTERM, SIG_DFL);
+    std::vector<std::string> memory = dump(std::max(1, divisor));
+    if (lines > 0 && size_t(lines) < memory.size()) memory.resize(size_t(lines));
+    Simulator sim;
+    sim.setMemory(memory);
+    Reading r = sim.reading();
+    r.value = 42.0;
+    sim.setReading(r);
+    std::string error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "simulated meter: %s\n", error.c_str());
+        return 1;
+    }
+    const size_t bytes = sim.replyTo('!').size();
+    if (paced) sim.setByteRate(kRealByteRate);
+    std::printf("%s %zu %zu\n", sim.path().c_str(), bytes, memory.size());
+    std::fflush(stdout);
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+    sim.stop();
+    return 0;
+}
+
+struct Meter {
+    Child child;
+    size_t bytes = 0, lines = 0;
+
+    // The program's COM1 on a new meter holding that part of a full memory.
+    bool plug(int divisor, int keepLines, bool paced) {
+        unplug();
+        const std::string self = fs::canonical("/proc/self/exe").string();
+        if (!spawn({self, "--meter", std::to_string(divisor), std::to_string(keepLines), paced ? "1" : "0"}, &child,
+                   false))
+            return false;
+        char path[512] = "";
+        std::string line = readLine(child.out, 10.0);
+        if (std::sscanf(line.c_str(), "%511s %zu %zu", path, &bytes, &lines) != 3) return false;
+        setenv("ZEPHIRAK_COM1", path, 1);
+        Mesure.port_com = 1;
+        return true;
+    }
+    void unplug() {
+        if (Port_Serie_Ouvert) CloseCom(1);
+        Port_Serie_Ouvert = 0;
+        endChild(child);
+    }
+};
+
+// ---- the program ----------------------------------------------------------------------------
+
+// What the event loop does after a command: the repaints, flushed to the display and drawn by it.
+void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    QGuiApplication::sync();
+    QApplication::processEvents();
+}
+
+void click(int item) { zplat_test::chooseMenuItem(menu, item); }
+
+void clickButton(int panel, int control) {
+    if (zui::Control *c = zui::controlOf(panel, control)) c->userClick();
+}
+
+zui::GraphControl *graph() {
+    return dynamic_cast<zui::GraphControl *>(zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_GRAPH));
+}
+int graphPaints() { return graph()->view()->paintCount(); }
+
+std::string graphSize() {
+    QWidget *v = graph()->widget();
+    return std::to_string(v->width()) + "x" + std::to_string(v->height());
+}
+
+// A box that a measured command showed means the figure is not the command's usual road.
+void reportBoxes(const char *what) {
+    for (const auto &b : zplat_test::popups())
+        std::fprintf(stderr, "%s showed a box: %s %s\n", what, b.title.c_str(), b.message.c_str());
+    zplat_test::clearPopups();
+}
 
 void clearList() { DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1); }
 
-void openPort() {
-    Mesure.port_com = 1;
-    if (!Port_Serie_Ouvert) Init_RS232(1);
-}
-
 // ---- import ---------------------------------------------------------------------------------
 
-double importOnce(int lines) {
-    clearList();
-    openPort();
+// File > Import the datalog > Programmed measurements: File > New, the dump listed as it comes,
+// the records parsed and session 1 drawn.
+double importOnce() {
     auto t0 = Clock::now();
-    int r = Recuperation_Data_Log(DONNEES_PGM);
-    QApplication::processEvents();  // the last repaint, as the event loop does it
+    click(MENU_FICHIER_MESPGM);
+    settle();
     double ms = msSince(t0);
-    if (r != 0 || NombreMesure * 2 != lines) std::fprintf(stderr, "import: result %d, %d rows\n", r, NombreMesure);
+    if (TypeDonnees != DONNEES_PGM) std::fprintf(stderr, "import: kind %d\n", TypeDonnees);
+    reportBoxes("import");
     return ms;
 }
 
 // The same bytes through the same serial layer and terminal, in blocks of 4 KB.
 double rawReadOnce(size_t bytes) {
-    openPort();
+    if (!Port_Serie_Ouvert) Init_RS232(1);
     FlushInQ(1);
     std::vector<char> buf(4096);
     auto t0 = Clock::now();
@@ -149,117 +388,164 @@ double rawReadOnce(size_t bytes) {
     return ms;
 }
 
-void benchImport(Simulator &sim, int runs) {
-    std::vector<std::string> full = fullDump(), tenth = fullDump(true);
-    sim.setByteRate(0);
-
-    sim.setMemory(tenth);
-    importOnce(int(tenth.size()));  // warm-up
-    Stats small = statsOf(repeat(runs, [&] { return importOnce(int(tenth.size())); }));
-
-    sim.setMemory(full);
-    const size_t bytes = dumpBytes(sim);
-    importOnce(int(full.size()));
-    Stats big = statsOf(repeat(runs, [&] { return importOnce(int(full.size())); }));
-    Stats raw = statsOf(repeat(runs, [&] { return rawReadOnce(bytes); }));
-
-    const double rate = full.size() / (big.median / 1000.0);
-    char measure[96];
-    std::snprintf(measure, sizeof measure, "unpaced import of a full dump (%zu lines, %zu B)", full.size(), bytes);
-    row(measure, ">= 20000 lines/s",
-        fmt("%.0f lines/s (%.0f ms)", rate, big.median) + fmt(" [%.0f-%.0f]", big.min, big.max), rate >= 20000.0,
-        fmt("raw 4 KB reads %.1f ms: import = %.1f x raw", raw.median, big.median / raw.median));
-    note(fmt("  a tenth of it (%.0f lines)", double(tenth.size())), fmt("%.1f ms", small.median),
-         fmt("x10 lines takes x%.1f the time", big.median / small.median));
+void benchImport(Meter &meter, int runs) {
+    const int divisors[3] = {4, 2, 1};
+    Stats s[3];
+    size_t lines[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        if (!meter.plug(divisors[k], 0, false)) return;
+        lines[k] = meter.lines;
+        importOnce();  // warm-up
+        s[k] = statsOf(repeat(runs, importOnce));
+    }
+    Stats raw = statsOf(repeat(runs, [&] { return rawReadOnce(meter.bytes); }));
+    const double rate = double(lines[2]) / (s[2].median / 1000.0);
+    row(fmt("unpaced File > Import, full memory (%.0f lines, %.0f B)", double(lines[2]), double(meter.bytes)),
+        ">= 20000 lines/s", fmt("%.0f lines/s", rate) + ", " + spread(s[2], "ms"), rate >= 20000.0,
+        fmt("raw 4 KB reads of the same bytes %.1f ms: import = %.1f x raw", raw.median, s[2].median / raw.median));
+    note(fmt("  growth: 1/4, 1/2, full (%.0f, %.0f, %.0f lines)", double(lines[0]), double(lines[1]), double(lines[2])),
+         fmt("%.1f / %.1f / %.1f ms", s[0].median, s[1].median, s[2].median),
+         fmt("x4 lines takes x%.1f the time", s[2].median / s[0].median));
+    meter.unplug();
 }
 
-void benchPacedCpu(Simulator &sim, int runs, int lines) {
-    std::vector<std::string> full = fullDump();
-    std::vector<std::string> part(full.begin(), full.begin() + lines);
-    sim.setMemory(part);
-    sim.setByteRate(kRealByteRate);
-    const double lineSeconds = double(dumpBytes(sim)) / kRealByteRate;
-    std::vector<double> pct, wall;
+void benchPacedCpu(Meter &meter, int runs, int lines) {
+    if (!meter.plug(1, lines, true)) return;
+    const double lineSeconds = double(meter.bytes) / kRealByteRate;
+    std::vector<double> pct, mainPct, serverPct, wall;
     for (int i = 0; i < runs; ++i) {
-        clearList();
-        openPort();
         auto t0 = Clock::now();
-        double c0 = threadCpuSeconds();
-        Recuperation_Data_Log(DONNEES_PGM);
-        double cpu = threadCpuSeconds() - c0;
-        wall.push_back(msSince(t0) / 1000.0);
-        pct.push_back(100.0 * cpu / lineSeconds);
+        double c0 = processCpu(), m0 = mainThreadCpu(), x0 = g_display.serverCpu();
+        click(MENU_FICHIER_MESPGM);
+        settle();
+        double seconds = msSince(t0) / 1000.0;
+        wall.push_back(seconds);
+        pct.push_back(100.0 * (processCpu() - c0) / seconds);
+        mainPct.push_back(100.0 * (mainThreadCpu() - m0) / seconds);
+        serverPct.push_back(100.0 * (g_display.serverCpu() - x0) / seconds);
+        reportBoxes("paced import");
     }
-    sim.setByteRate(0);
-    Stats s = statsOf(pct);
-    char measure[96];
-    std::snprintf(measure, sizeof measure, "CPU at 1200 baud, import (%d lines, %.1f s of line)", lines, lineSeconds);
-    row(measure, "<= 1 % of line time", fmt("%.2f %% [%.2f-%.2f]", s.median, s.min, s.max), s.median <= 1.0,
-        fmt("import took %.2f s for %.2f s of bytes", statsOf(wall).median, lineSeconds));
+    meter.unplug();
+    row(fmt("CPU of the whole process, paced 1200-baud File > Import (%.0f lines)", double(lines)), "<= 1 % of wall time",
+        spread(statsOf(pct), "%", "%.2f"), statsOf(pct).median <= 1.0,
+        fmt("main thread %.2f %%; X server %.2f %%; import took %.2f s for %.2f s of bytes", statsOf(mainPct).median,
+            statsOf(serverPct).median, statsOf(wall).median, lineSeconds));
 }
 
 // ---- real-time tick -------------------------------------------------------------------------
 
-zui::GraphControl *graph() {
-    return dynamic_cast<zui::GraphControl *>(zui::controlOf(Fen_graph[Graph], PANEL_GRAPH_GRAPH));
-}
-
-// A run whose sliding window is full at the widest setting: 4001 points and rows.
-void fullWindow(Simulator &sim) {
-    Mesure.intervalle_s = 2.0;
+// A run whose sliding window over `intervals` readings a second is full: intervals + 1 points
+// and rows. The ticks come from the bench, through the layer as the run's timer sends them.
+void fullWindow(int intervals) {
+    Mesure.intervalle_s = 1.0;
     NombrePointFin = 5;
     Roll = 0;
     Moyenne = 0;
     HeureFinFixee = FIN_DUREE;
-    Gestion_fichier(menu, MENU_FICHIER_LANCER, 0, 0);
-    NombrePointFin = NB_POINTS_MAX;
+    Gestion_fichier(menu, MENU_FICHIER_LANCER, 0, 0);  // as Setup > Real-time curve then Run leave it
+    SetCtrlAttribute(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER, ATTR_ENABLED, 0);
+    NombrePointFin = intervals;
     Roll = 1;
     InfoRoll = 1;
     clearList();
     char text[64];
-    for (int i = 0; i <= NB_POINTS_MAX; ++i) {
+    for (int i = 0; i <= intervals; ++i) {
         pointY[COURBE_TEMPS_REEL][i] = 50.0 + 40.0 * std::sin(i * 0.05) + (i % 7);
-        pointX[COURBE_TEMPS_REEL][i] = 2.0 * i;
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d  %5.1f           V/m", i / 1800 % 24, i / 30 % 60, 2 * i % 60,
+        pointX[COURBE_TEMPS_REEL][i] = double(i);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d   %5.1f            V/m", i / 3600 % 24, i / 60 % 60, i % 60,
                       pointY[COURBE_TEMPS_REEL][i]);
         InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, text, text);
     }
-    NombreMesure = inc = NB_POINTS_MAX + 1;
-    Reading r = sim.reading();
-    r.value = 42.0;
-    sim.setReading(r);
+    NombreMesure = inc = intervals + 1;
+    settle();
 }
 
-double tickOnce() {
+struct TickFigures {
+    Stats wall, cpu, paints;
+};
+
+// One tick as the timer delivers it, to its last repaint.
+void tickOnce(std::vector<double> &wall, std::vector<double> &cpu, std::vector<double> &paints) {
+    zui::Control *timer = zui::controlOf(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER);
+    const int p0 = graphPaints();
+    const double c0 = processCpu();
     auto t0 = Clock::now();
-    TimerCallback(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER, EVENT_TIMER_TICK, 0, 0, 0);
-    QApplication::processEvents();  // the repaint, as the event loop does it after the tick
-    return msSince(t0);
+    timer->fire(EVENT_TIMER_TICK);
+    settle();
+    wall.push_back(msSince(t0));
+    cpu.push_back(1000.0 * (processCpu() - c0));
+    paints.push_back(graphPaints() - p0);
 }
 
-void benchTick(Simulator &sim, int ticks) {
-    openPort();
-    fullWindow(sim);
-    QWidget *view = graph()->widget();
-    for (int i = 0; i < 20; ++i) tickOnce();
-    Stats tiled = statsOf(repeat(ticks, tickOnce));
-    const QSize tiledSize = view->size();
+// `ticks` ticks a second apart, the event loop running between them as it does for the user.
+TickFigures ticksAtCadence(int ticks) {
+    std::vector<double> wall, cpu, paints;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1000);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        tickOnce(wall, cpu, paints);
+        if (int(wall.size()) >= ticks) loop.quit();
+    });
+    timer.start();
+    loop.exec();
+    return {statsOf(wall), statsOf(cpu), statsOf(paints)};
+}
 
-    // The user maximizes the Graph window: a right double click on it, which brings it to the front.
+TickFigures ticksBackToBack(int ticks) {
+    std::vector<double> wall, cpu, paints;
+    for (int i = 0; i < ticks; ++i) tickOnce(wall, cpu, paints);
+    return {statsOf(wall), statsOf(cpu), statsOf(paints)};
+}
+
+bool graphMaximized() {
+    return graph()->widget()->height() > zui::panelOf(Fen_princ[PANEL_PRINC])->client()->height() / 2;
+}
+
+// The user maximizes the Graph window, or puts it back: a right double click on it, which brings
+// it to the front.
+void maximizeGraph(bool on) {
+    if (on == graphMaximized()) return;
     zplat_test::sendPanelEvent(Fen_graph[Graph], EVENT_GOT_FOCUS);
     zplat_test::sendPanelEvent(Fen_graph[Graph], EVENT_RIGHT_DOUBLE_CLICK);
-    QApplication::processEvents();
-    for (int i = 0; i < 20; ++i) tickOnce();
-    Stats max = statsOf(repeat(ticks, tickOnce));
-    const QSize maxSize = view->size();
-    zplat_test::sendPanelEvent(Fen_graph[Graph], EVENT_RIGHT_DOUBLE_CLICK);
-    Gestion_fichier(menu, MENU_FICHIER_STOP, 0, 0);
+    settle();
+    if (on != graphMaximized()) std::fprintf(stderr, "the Graph window did not %s\n", on ? "maximize" : "restore");
+}
 
-    char measure[96];
-    std::snprintf(measure, sizeof measure, "real-time tick, 4001-point window, maximized %dx%d", maxSize.width(),
-                  maxSize.height());
-    row(measure, "<= 2 ms", fmt("%.2f ms [%.2f-%.2f]", max.median, max.min, max.max), max.median <= 2.0,
-        fmt("tiled %.0fx%.0f: %.2f ms", tiledSize.width(), tiledSize.height(), tiled.median) + " (reading over the terminal included)");
+void benchTick(Meter &meter, int ticks, bool quick) {
+    if (!meter.plug(1, 0, false)) return;
+    const int sizes[3] = {1000, 2000, 4000};
+    TickFigures grow[3];
+    std::string maxSize;
+    for (int k = 0; k < 3; ++k) {
+        fullWindow(sizes[k]);
+        maximizeGraph(true);
+        maxSize = graphSize();
+        ticksBackToBack(5);  // the first ticks after Run lay the window out
+        grow[k] = ticksAtCadence(k == 2 ? ticks : std::max(3, ticks / 2));
+        if (k < 2) click(MENU_FICHIER_STOP);
+    }
+    TickFigures b2b = ticksBackToBack(quick ? 50 : 200);
+    maximizeGraph(false);
+    const std::string tiledSize = graphSize();
+    TickFigures tiled = ticksAtCadence(std::max(3, ticks / 3));
+    click(MENU_FICHIER_STOP);
+    meter.unplug();
+
+    const TickFigures &full = grow[2];
+    row("real-time tick at 1 s, 4001 points, maximized " + maxSize, "<= 5 ms median", spread(full.wall, "ms", "%.2f"),
+        full.wall.median <= 5.0,
+        fmt("CPU %.2f ms [%.2f-%.2f]; graph paints per reading %.0f", full.cpu.median, full.cpu.min, full.cpu.max,
+            full.paints.median) +
+            fmt(" [%.0f-%.0f]", full.paints.min, full.paints.max));
+    row("real-time tick back to back, 4001 points, maximized", "<= 2 ms median", spread(b2b.wall, "ms", "%.2f"),
+        b2b.wall.median <= 2.0, fmt("CPU %.2f ms; graph paints per reading %.0f", b2b.cpu.median, b2b.paints.median));
+    note("  growth at 1 s: 1001 / 2001 / 4001 points",
+         fmt("%.2f / %.2f / %.2f ms", grow[0].wall.median, grow[1].wall.median, grow[2].wall.median),
+         fmt("x4 points takes x%.1f the time", grow[2].wall.median / grow[0].wall.median));
+    note("  at 1 s, 4001 points, tiled " + tiledSize, spread(tiled.wall, "ms", "%.2f"),
+         fmt("CPU %.2f ms; graph paints per reading %.0f", tiled.cpu.median, tiled.paints.median));
 }
 
 // ---- export ---------------------------------------------------------------------------------
@@ -270,56 +556,66 @@ std::string workDir() {
     return std::string(dir) + "/work";
 }
 
-void showRealtimeRows() {
+void showRealtimeRows(int rows) {
     clearList();
     char text[80];
-    for (int k = 0; k < NB_POINTS_MAX; ++k) {
+    for (int k = 0; k < rows; ++k) {
         std::snprintf(text, sizeof text, "N\xB0%4d %02d:%02d:%02d  %5.1f   %s  V/m", k + 1, k / 3600 % 24, k / 60 % 60,
                       k % 60, k / 10.0, k % 2 ? "PEAK   " : "SMOOTH ");
         InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, text, text);
         pointY[COURBE_TEMPS_REEL][k] = k / 10.0;
     }
-    NombreMesure = NB_POINTS_MAX;
+    NombreMesure = rows;
+    inc = rows;
     std::snprintf(UniteMesure, sizeof UniteMesure, "V/m");
     TypeDonnees = DONNEES_SURV;
+    settle();
 }
 
+// Options > Excel, the working folder typed, then the dialog's Run button.
 void startExcel() {
     fs::create_directories(workDir());
-    Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+    click(MENU_OPTIONS_EXCEL);
     SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_TRAVAIL, workDir().c_str());
-    lancer_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_LANCER, EVENT_COMMIT, nullptr, 0, 0);
+    clickButton(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_LANCER);
+    settle();
 }
 
-// One export through the dialog's Export button; the dialog is opened again for the next.
+// Options > Excel, then a click on Export, to the last repaint once the dialog has gone.
 double exportOnce() {
-    Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+    click(MENU_OPTIONS_EXCEL);
+    settle();
     auto t0 = Clock::now();
-    exporter_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
-    return msSince(t0);
+    clickButton(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_EXPORTER);
+    settle();
+    double ms = msSince(t0);
+    reportBoxes("export");
+    return ms;
 }
 
 int firstExportChild() {
-    showRealtimeRows();
+    showRealtimeRows(NB_POINTS_MAX);
     startExcel();
     double ms = exportOnce();
     std::printf("%.3f\n", ms);
     return 0;
 }
 
-// Runs this program again for a first export in a fresh process.
+// Runs this program again for a first export in a fresh process, on the same display.
 double firstExportInChild() {
-    const std::string cmd = "'" + fs::canonical("/proc/self/exe").string() + "' --first-export";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return NAN;
+    Child c;
+    if (!spawn({fs::canonical("/proc/self/exe").string(), "--first-export"}, &c, true)) return NAN;
+    close(c.in);
+    c.in = -1;
     double ms = NAN;
-    char line[128];
-    while (std::fgets(line, sizeof line, p)) {
+    for (std::string line; !(line = readLine(c.out, 60.0)).empty();) {
         char *end = nullptr;
-        double v = std::strtod(line, &end);
-        if (end != line) ms = v;
+        double v = std::strtod(line.c_str(), &end);
+        if (end != line.c_str()) ms = v;
     }
-    pclose(p);
+    close(c.out);
+    c.out = -1;
+    waitpid(c.pid, nullptr, 0);
     return ms;
 }
 
@@ -351,62 +647,59 @@ double libreOfficeOnce(const std::string &csv, const std::string &profile, const
     return rc == 0 ? ms : NAN;
 }
 
-void benchExport(int runs) {
-    Stats first = statsOf(repeat(runs, firstExportInChild));
-
-    showRealtimeRows();
-    startExcel();
-    exportOnce();
-    Stats after = statsOf(repeat(runs, exportOnce));
-
-    row("4000-row export, first in a run", "<= 100 ms", fmt("%.1f ms [%.1f-%.1f]", first.median, first.min, first.max),
-        first.median <= 100.0, "each in a fresh process");
-    std::string beside;
+std::string libreOfficeBeside(int runs) {
     std::string lastFile;
     for (const auto &e : fs::directory_iterator(workDir()))
         if (e.path().extension() == ".xls") lastFile = e.path().string();
     const std::string scratch = workDir() + "/lo";
     fs::create_directories(scratch);
     const std::string csv = scratch + "/cells.csv";
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
-        beside = "LibreOffice not installed";
-    } else if (lastFile.empty() || !sheetAsCsv(lastFile, csv)) {
-        beside = "no exported workbook to compare with";
-    } else {
-        const std::string profile = scratch + "/profile";
-        libreOfficeOnce(csv, profile, scratch);  // makes its profile
-        Stats lo = statsOf(repeat(std::max(3, runs / 2), [&] { return libreOfficeOnce(csv, profile, scratch); }));
-        beside = fmt("LibreOffice headless csv -> xlsx of the same cells: %.0f ms", lo.median);
-    }
-    row("4000-row export, after the first", "<= 50 ms", fmt("%.1f ms [%.1f-%.1f]", after.median, after.min, after.max),
-        after.median <= 50.0, beside);
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return "LibreOffice not installed";
+    if (lastFile.empty() || !sheetAsCsv(lastFile, csv)) return "no exported workbook to compare with";
+    const std::string profile = scratch + "/profile";
+    libreOfficeOnce(csv, profile, scratch);  // makes its profile
+    Stats lo = statsOf(repeat(std::max(3, runs / 2), [&] { return libreOfficeOnce(csv, profile, scratch); }));
+    return fmt("LibreOffice headless csv -> xlsx of the same cells: %.0f ms", lo.median);
 }
 
-// ---- Stop renumbering -----------------------------------------------------------------------
+void benchExport(int runs) {
+    Stats first = statsOf(repeat(runs, firstExportInChild));
+    row("4000-row export, first in a run, click to last repaint", "<= 100 ms every run", spread(first, "ms"),
+        first.max <= 100.0, "each in a fresh process");
 
-double renumberOnce(int rows) {
-    clearList();
-    char text[64];
-    for (int i = 0; i < rows; ++i) {
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d  %5.1f           V/m", i / 3600 % 24, i / 60 % 60, i % 60, i / 10.0);
-        InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, text, text);
+    startExcel();
+    const int sizes[3] = {1000, 2000, NB_POINTS_MAX};
+    Stats s[3];
+    for (int k = 0; k < 3; ++k) {
+        showRealtimeRows(sizes[k]);
+        exportOnce();
+        s[k] = statsOf(repeat(runs, exportOnce));
     }
-    NombreMesure = rows;
-    QApplication::processEvents();
+    row("4000-row export, after the first", "<= 50 ms median", spread(s[2], "ms"), s[2].median <= 50.0,
+        libreOfficeBeside(runs));
+    note("  growth: 1000 / 2000 / 4000 rows", fmt("%.1f / %.1f / %.1f ms", s[0].median, s[1].median, s[2].median),
+         fmt("x4 rows takes x%.1f the time", s[2].median / s[0].median));
+}
+
+// ---- Stop -----------------------------------------------------------------------------------
+
+// File > Stop of a run whose window holds `intervals` + 1 rows: the rows numbered, the menus back.
+double stopOnce(int intervals) {
+    fullWindow(intervals);
     auto t0 = Clock::now();
-    NumerotationMesure();
-    QApplication::processEvents();
+    click(MENU_FICHIER_STOP);
+    settle();
     return msSince(t0);
 }
 
-void benchRenumber(int runs) {
-    const int sizes[3] = {1001, 2001, 4001};
-    Stats s[3];
-    for (int k = 0; k < 3; ++k) s[k] = statsOf(repeat(runs, [&] { return renumberOnce(sizes[k]); }));
-    const double ratio = s[2].median / s[0].median;
-    row("File > Stop renumbering 1001 / 2001 / 4001 rows", "linear (x4 for x4 rows)",
-        fmt("%.1f / %.1f / %.1f ms", s[0].median, s[1].median, s[2].median), ratio < 6.0,
-        fmt("4001 rows take x%.1f the time of 1001", ratio));
+void benchStop(Meter &meter, int runs) {
+    if (!meter.plug(1, 0, false)) return;
+    Stats small = statsOf(repeat(runs, [] { return stopOnce(1000); }));
+    Stats big = statsOf(repeat(runs, [] { return stopOnce(NB_POINTS_MAX); }));
+    meter.unplug();
+    const double ratio = big.median / small.median;
+    row("File > Stop of a run of 4000 intervals (4001 rows)", "linear in the rows", spread(big, "ms"), ratio < 6.0,
+        fmt("1001 rows: %.1f ms; x4 rows takes x%.1f the time", small.median, ratio));
 }
 
 // The offscreen platform says that it cannot raise windows, once per pop-up.
@@ -415,65 +708,86 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// The program as the tests start it (its own directory, pop-ups answered, Delay off), with the
+// three windows tiled in a main window of the goal's size.
+bool startTheProgram(const char *name) {
+    qInstallMessageHandler(quietMessages);
+    if (probe::startProgram(name) != 0) return false;
+    zplat_test::userResize(Fen_princ[PANEL_PRINC], kMainHeight, kMainWidth);
+    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
+    settle();
+    zplat_test::clearPopups();  // the first start's notice that the settings file was made
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 5 && std::string(argv[1]) == "--meter")
+        return meterMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]) != 0);
+    if (!std::getenv("ZEPHIRAK_BUILD_DIR")) {
+        std::string dir = fs::path(fs::canonical("/proc/self/exe")).parent_path().string();
+        setenv("ZEPHIRAK_BUILD_DIR", dir.c_str(), 1);
+    }
+    if (argc == 2 && std::string(argv[1]) == "--first-export") {
+        if (!startTheProgram("bench-first-export")) return 1;
+        return firstExportChild();
+    }
+
     int runs = 7;
-    bool quick = false, firstExport = false;
+    bool quick = false, offscreen = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quick") quick = true;
-        else if (a == "--first-export") firstExport = true;
+        else if (a == "--offscreen") offscreen = true;
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--quick] [--only import|cpu|tick|export|renumber]\n",
+            std::fprintf(stderr, "usage: %s [--runs N] [--quick] [--offscreen] [--only import|cpu|tick|export|stop]\n",
                          argv[0]);
             return 2;
         }
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler(quietMessages);
-    if (!std::getenv("ZEPHIRAK_BUILD_DIR")) {
-        std::string dir = fs::path(fs::canonical("/proc/self/exe")).parent_path().string();
-        setenv("ZEPHIRAK_BUILD_DIR", dir.c_str(), 1);
+    if (quick) runs = std::min(runs, 3);
+
+    std::string where;
+    if (offscreen) {
+        where = "offscreen, as asked (--offscreen): not what a user sees";
+    } else if (g_display.start()) {
+        std::atexit(stopDisplay);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, onSignal);
+        where = g_display.description + ", QT_QPA_PLATFORM=xcb, started and stopped by the bench";
+    } else {
+        where = g_display.description + ": the figures are taken offscreen, not as a user sees them";
+        offscreen = true;
     }
-    // The program as the tests start it: its own directory, pop-ups answered, Delay off.
-    if (probe::startProgram(firstExport ? "bench-first-export" : "bench") != 0) {
+    setenv("QT_QPA_PLATFORM", offscreen ? "offscreen" : "xcb", 1);
+    unsetenv("QT_SCALE_FACTOR");
+
+    if (!startTheProgram("bench")) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    // The layout the user has after start-up: the three windows tiled.
-    zplat_test::userResize(Fen_princ[PANEL_PRINC], 960, 1260);
-    Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
-    QApplication::processEvents();
-    if (firstExport) return firstExportChild();
-
-    Simulator sim;
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "simulated meter: %s\n", error.c_str());
-        return 1;
-    }
-    setenv("ZEPHIRAK_COM1", sim.path().c_str(), 1);
-
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
+    std::printf("Display: %s\n", where.c_str());
     std::printf("Median of %d runs [min-max]; load average %.2f %.2f %.2f on %ld cores\n\n", runs, load[0], load[1],
                 load[2], sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("%-54s %-24s %-32s %-6s %s\n", "measure", "goal", "measured", "", "beside it");
+    std::printf("%-58s %-22s %-30s %-6s %s\n", "measure", "goal", "measured", "", "beside it");
     auto wanted = [&](const char *name) { return only.empty() || only == name; };
-    if (wanted("import")) benchImport(sim, runs);
-    if (wanted("cpu")) benchPacedCpu(sim, quick ? 1 : 3, quick ? 12 : 30);
-    if (wanted("tick")) benchTick(sim, quick ? 50 : 200);
+    Meter meter;
+    if (wanted("import")) benchImport(meter, runs);
+    if (wanted("cpu")) benchPacedCpu(meter, quick ? 1 : 3, quick ? 12 : 30);
+    if (wanted("tick")) benchTick(meter, quick ? 5 : 30, quick);
+    reportBoxes("the real-time run");
     if (wanted("export")) benchExport(runs);
-    if (wanted("renumber")) benchRenumber(runs);
+    if (wanted("stop")) benchStop(meter, runs);
+    reportBoxes("Stop");
+    meter.unplug();
 
-    CloseCom(1);
-    Port_Serie_Ouvert = 0;
-    sim.stop();
     getloadavg(load, 3);
     std::printf("\nload average at the end %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    std::fflush(stdout);
     return 0;
 }
