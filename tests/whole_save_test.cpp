@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -186,6 +187,29 @@ std::vector<std::string> temporaries(const std::string &dir) {
     return found;
 }
 
+// Runs one test of this program again in a child process, its output in `log`: `start` sets the
+// child up and ends in an exec. The child must end by itself and have passed its one test.
+void runChild(const std::string &log, const std::function<void()> &start) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        start();
+        _exit(91);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
+    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
+    // The child must have run the check, not skipped it.
+    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+}
+
 // What runs in the child, with the system's own dispositions: a write into a pipe nobody reads,
 // then Save, the export and the settings at Exit, each past the limit.
 void checkSizeLimit(const std::string &home) {
@@ -265,24 +289,10 @@ TEST(SizeLimit, WritesPastTheLimitAreReportedAndKillNothing) {
     const std::string log = home + "/../size_limit.log";
     std::string program = "/proc/self/exe", filter = "--gtest_filter=SizeLimit.*";
     char *argv[] = {program.data(), filter.data(), nullptr};
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
+    runChild(log, [&] {
         setenv(LIMITED, "1", 1);
         execv(program.c_str(), argv);
-        _exit(91);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
-    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+    });
 }
 
 // ---- a read-only program folder ---------------------------------------------------------------
@@ -378,24 +388,10 @@ void runAs(const passwd &user, const std::string &home, const std::string &work)
     std::string filter = "--gtest_filter=ReadOnlyFolder.*";
     char *argv[] = {program.data(), filter.data(), nullptr};
 
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
+    runChild(log, [&] {
         if (setgroups(0, nullptr) != 0 || setgid(user.pw_gid) != 0 || setuid(user.pw_uid) != 0) _exit(90);
         execve(program.c_str(), argv, envp.data());
-        _exit(91);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
-    // The child must have run the check, not skipped it.
-    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+    });
 }
 
 TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
