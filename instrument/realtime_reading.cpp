@@ -71,9 +71,11 @@ bool champ_en_forme(const char *champ, int n) {
 }
 
 // What the meter sends when asked for a reading: "DT" when busy, "ER1" for the switch, or the
-// reading, whose value field (columns 25-32 after the leading byte, as far as the reply goes)
-// holds a number or nothing. Noise, another program's traffic or a line that is not a reply
-// has none of these forms. The unit letter is not tested: an unknown one keeps the run's unit.
+// reading, whose value field (columns 25-32 after the leading byte) is there whole and holds a
+// number or blanks. Noise, another program's traffic, a line that is not a reply or one cut
+// before the end of its value has none of these forms: a reply that stops short of the field
+// would read as 0, or as the first digits of the value, and that is no reading. The unit
+// letter is not tested: an unknown one keeps the run's unit.
 bool forme_de_lecture(const char *tampon, int lus) {
     if (contient(tampon, lus, "DT")) return true;
     if (lus >= 3 && std::strncmp(tampon, "ER1", 3) == 0) return true;
@@ -83,8 +85,8 @@ bool forme_de_lecture(const char *tampon, int lus) {
         lus--;
     }
     if (lus >= 3 && std::strncmp(reponse, "ER1", 3) == 0) return true;
-    const int n = lus - 25 < 0 ? 0 : (lus - 25 > 8 ? 8 : lus - 25);
-    return champ_en_forme(reponse + 25, n);
+    if (lus < 25 + 8) return false;
+    return champ_en_forme(reponse + 25, 8);
 }
 
 enum Reponse {
@@ -221,7 +223,7 @@ int RecuperationMesure(void) {
     }
     if (std::strncmp(reponse, "ER1", 3) == 0) return ERR_POSITION_COMMUTATEUR;
 
-    // Past the reply the area is zero, so a short reply reads short fields.
+    // Past the reply the area is zero: a reply that ends with its value has no unit letter.
     double valeur = MoyenneGlissante(valeur_lue(reponse));
     int code = unite(reponse[33]);
     if (code != 0) return code;

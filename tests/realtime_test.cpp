@@ -513,21 +513,19 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
         Unit unit;
         Filter filter;
         int lead;
-        int cut;  // bytes of the "?" line kept, 0 all
         const char *value_text, *kind;
         double y;
         const char *unit_text;
         int smooth, peak;
     } cases[] = {
-        {"rounded", 12.34, Unit::VoltPerMetre, Filter::None, '\n', 0, " 12.3", "       ", 12.3, "V/m", 0, 0},
-        {"smooth A/m", 0.07, Unit::AmperePerMetre, Filter::Smooth, '\n', 0, "  0.1", "SMOOTH ", 0.1, "A/m", 1, 0},
-        {"peak uW", 345.6, Unit::MicrowattPerSquareCm, Filter::Peak, '\n', 0, "345.6", "PEAK   ", 345.6,
+        {"rounded", 12.34, Unit::VoltPerMetre, Filter::None, '\n', " 12.3", "       ", 12.3, "V/m", 0, 0},
+        {"smooth A/m", 0.07, Unit::AmperePerMetre, Filter::Smooth, '\n', "  0.1", "SMOOTH ", 0.1, "A/m", 1, 0},
+        {"peak uW", 345.6, Unit::MicrowattPerSquareCm, Filter::Peak, '\n', "345.6", "PEAK   ", 345.6,
          "\xB5W/cm\xB2", 0, 1},
-        {"short reply", 5.0, Unit::VoltPerMetre, Filter::None, '\n', 20, "  0.0", "       ", 0.0, "", 0, 0},
         // A leading CR stays: the columns move by one and the unit letter falls on a digit.
-        {"leading CR", 12.34, Unit::VoltPerMetre, Filter::None, '\r', 0, " 12.3", "       ", 12.3, "", 0, 0},
+        {"leading CR", 12.34, Unit::VoltPerMetre, Filter::None, '\r', " 12.3", "       ", 12.3, "", 0, 0},
         // A zero byte of line noise is a lead byte like any other.
-        {"leading zero byte", 12.34, Unit::VoltPerMetre, Filter::Smooth, 0, 0, " 12.3", "SMOOTH ", 12.3, "V/m", 1, 0},
+        {"leading zero byte", 12.34, Unit::VoltPerMetre, Filter::Smooth, 0, " 12.3", "SMOOTH ", 12.3, "V/m", 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,7 +536,6 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
         r.filter = c.filter;
         r.leadByte = c.lead;
         sim.setReading(r);
-        if (c.cut) sim.addFault(Fault::cut('?', 0, c.cut));
         run();
         EXPECT_TRUE(zplat_test::popups().empty());
         EXPECT_EQ(probe::dataRow(0), reading("10:00:00", c.value_text, c.kind, c.unit_text));
@@ -555,8 +552,8 @@ TEST_F(Realtime, ReplyColumnsValueUnitAndKind) {
     }
 }
 
-// The value field holds a decimal number, or nothing at all (blanks, or a reply too short to
-// reach it), which reads 0.0. A reply fills at most the 50 bytes of the read before its EOT.
+// The value field holds a decimal number, or blanks, which read 0.0. A reply fills at most the
+// 50 bytes of the read before its EOT.
 TEST_F(Realtime, ValueFieldIsADecimalNumberOrNothing) {
     std::string fifty = replyLine("", "    4.00V/m SMOOTH");
     fifty.resize(50, ' ');
@@ -571,7 +568,6 @@ TEST_F(Realtime, ValueFieldIsADecimalNumberOrNothing) {
         {"plus sign", replyLine("", "      +3V/m"), 3.0, "       "},
         {"rounded", replyLine("", "   12.34V/m"), 12.3, "       "},
         {"blank field", replyLine("", "        V/m"), 0.0, "       "},
-        {"cut inside the field", replyLine("", "   12"), 12.0, "       "},
         {"fifty bytes, then the EOT", fifty, 4.0, "SMOOTH "},
     };
     for (const auto &c : cases) {
@@ -606,6 +602,10 @@ TEST_F(Realtime, TimedAReplyThatIsNoReadingCountsAsATimeOut) {
         {"a line that never ends", std::string(1 << 16, 'x'), true},
         {"another program's dump", dump},
         {"fifty-one bytes, then the EOT", fiftyOne + '\x04'},
+        {"seven bytes of junk", "\nq#r~%z" + std::string("\x04")},
+        {"cut before the value field", replyLine("", "").substr(0, 20) + '\x04'},
+        {"cut inside the value field", replyLine("", "   12") + '\x04'},
+        {"a value without its last byte", replyLine("", "   12.3") + '\x04'},
         {"noise", "\n" + noiseBytes(45, 3) + '\x04'},
         {"hexadecimal", replyLine("", "    0x10V/m") + '\x04'},
         {"not a number", replyLine("", "     nanV/m") + '\x04'},
