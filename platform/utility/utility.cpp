@@ -31,14 +31,8 @@ int GetProjectDir(char *directory, int size) {
     } else {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) {
-            exe[n] = '\0';
-            dir = exe;
-            size_t slash = dir.rfind('/');
-            dir = slash == std::string::npos ? "." : dir.substr(0, slash);
-        } else {
-            dir = ".";
-        }
+        const char *slash = n > 0 ? static_cast<const char *>(::memrchr(exe, '/', size_t(n))) : nullptr;
+        dir = slash ? std::string(exe, size_t(slash - exe)) : std::string(".");
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     // Cut, it would name another folder.
