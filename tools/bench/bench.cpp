@@ -466,11 +466,10 @@ struct TickFigures {
 
 // One tick as the timer delivers it, to its last repaint.
 void tickOnce(std::vector<double> &wall, std::vector<double> &cpu, std::vector<double> &paints) {
-    zui::Control *timer = zui::controlOf(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER);
     const int p0 = graphPaints();
     const double c0 = processCpu();
     auto t0 = Clock::now();
-    timer->fire(EVENT_TIMER_TICK);
+    zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER);
     settle();
     wall.push_back(msSince(t0));
     cpu.push_back(1000.0 * (processCpu() - c0));
