@@ -311,6 +311,13 @@ TEST_F(FileOpening, ReplayTakesStartIntervalLabelsAndRows) {
     EXPECT_EQ(point, 0);
 }
 
+// A run replayed through midnight labels its axis with times of day, as its rows show them.
+TEST_F(FileOpening, ReplayPastMidnightLabelsItsAxisWithTimesOfDay) {
+    open("night.dat", join(readings(50, 86400 - 60)));
+    EXPECT_EQ(axisLabels(), (std::vector<std::string>{"23:59:00@0", "23:59:50@10", "00:00:40@20", "00:01:30@30",
+                                                       "00:02:20@40"}));
+}
+
 // The value columns are read as a decimal number, or as 0 when they hold none.
 TEST_F(FileOpening, ReplayReadsTheValueAsADecimalNumberOnly) {
     std::vector<std::string> lines = readings(5);

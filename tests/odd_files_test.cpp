@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +54,23 @@ TEST(OddFiles, MeasurementFileReadersRefuseAFifoAndADevice) {
         EXPECT_EQ(lecture_fichier_compresse((home + "/" + name).c_str()), LECTURE_IMPOSSIBLE) << name;
         EXPECT_EQ(NombreMesure, 0);
     }
+}
+
+// What is no regular file is refused by what its name says, before any open: opening a device
+// can do something (a tape rewinds, a modem line rises). A FIFO tells each opening to inotify.
+TEST(OddFiles, WhatIsNoRegularFileIsNotEvenOpened) {
+    const std::string path = testenv::freshHome("odd_unopened") + "/f.dat";
+    fifo(path);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+    testenv::HangGuard guard;
+    EXPECT_EQ(lecture_fichier_texte(path.c_str()), LECTURE_IMPOSSIBLE);
+    EXPECT_EQ(lecture_fichier_compresse(path.c_str()), LECTURE_IMPOSSIBLE);
+    EXPECT_EQ(OpenRegularStream(path.c_str(), "r+b", 1 << 20), nullptr);
+    inotify_event events[16];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
+    close(watch);
 }
 
 // The language's help file is copied at start-up: a FIFO as its source leaves no help file, and
