@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -229,6 +230,23 @@ TEST_F(GraphTest, AxisItemsReplaceTheNumbersOfTheirAxis) {
     EXPECT_TRUE(x.items.empty());
     EXPECT_TRUE(x.itemsOnly);  // an emptied axis shows no numbers either
     EXPECT_FALSE(graph()->axis(VAL_LEFT_YAXIS).itemsOnly);
+}
+
+// The plot area leaves room for the widest label of the y axis as the graph's font of the moment
+// draws it: after a change of font the labels are measured again.
+TEST_F(GraphTest, TheLabelsAreMeasuredAgainInANewFont) {
+    const QString widest = "300 V/m";
+    SetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 300.0);
+    InsertAxisItem(panel, GRAPH, VAL_LEFT_YAXIS, -1, "0", 0.0);
+    InsertAxisItem(panel, GRAPH, VAL_LEFT_YAXIS, -1, "300 V/m", 300.0);
+    const double before = view()->plotArea().left();
+    const double widthBefore = QFontMetricsF(view()->font()).horizontalAdvance(widest);
+    QFont larger = view()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 3);
+    view()->setFont(larger);
+    const double widthAfter = QFontMetricsF(larger).horizontalAdvance(widest);
+    ASSERT_GT(widthAfter, widthBefore + 10);
+    EXPECT_DOUBLE_EQ(view()->plotArea().left() - before, widthAfter - widthBefore);
 }
 
 TEST_F(GraphTest, CursorOneSnapsToTheNearestPointAndCursorsTwoAndThreeAreFree) {

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -456,6 +457,15 @@ TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
         {"the selected row's text replaced", [&] { ReplaceListItem(top_, 5, 3, "N\xB0   4 row  3", "y"); }},
         {"the selection moved", [&] { SetCtrlIndex(top_, 5, 1); }},
         {"the first row deleted", [&] { DeleteListItem(top_, 5, 0, 1); }},
+        {"new rows first drawn in part", [&] {
+             for (int i = 4; i < 9; ++i)
+                 ReplaceListItem(top_, 5, i, ("row " + std::to_string(i) + "   77.7   A/m").c_str(), "z");
+             // Through the middle of the third.
+             const QRect row = list->visualItemRect(list->item(4));
+             QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+             image.fill(Qt::red);
+             list->viewport()->render(&image, QPoint(), QRegion(0, row.top(), row.width(), 5 * row.height() / 2));
+         }},
     };
     for (const Step &step : steps) {
         step.run();
@@ -463,6 +473,54 @@ TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
         drawn(false);  // the rows' pictures are kept here, and shown again below
         EXPECT_EQ(drawn(false), drawn(true)) << step.what;
     }
+}
+
+// Counts the rows the style draws.
+class RowDraws : public QProxyStyle {
+public:
+    int rows = 0;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        if (element == CE_ItemViewItem) ++const_cast<RowDraws *>(this)->rows;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// A row the list has drawn is shown again from its picture while it looks the same: the style
+// draws only the selected row and the rows that changed.
+TEST_F(UiLayer, ListRowsAlreadyDrawnAreNotDrawnAgain) {
+    // Not on show, so that only the renders below paint it.
+    auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
+    ASSERT_NE(list, nullptr);
+    SetCtrlAttribute(top_, 5, ATTR_HEIGHT, 200);
+    for (int i = 0; i < 40; ++i) InsertListItem(top_, 5, -1, ("row " + std::to_string(i)).c_str(), "v");
+    SetCtrlIndex(top_, 5, 3);
+    RowDraws *style = new RowDraws;
+    style->setParent(list);
+    list->setStyle(style);
+    auto draws = [&] {
+        QApplication::processEvents();
+        QImage image(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        style->rows = 0;
+        list->viewport()->render(&image);
+        return style->rows;
+    };
+    // A row the viewport's edge cuts is never kept: it is drawn whole nowhere.
+    int visible = 0, cut = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        visible += list->viewport()->rect().intersects(r);
+        cut += list->viewport()->rect().intersects(r) && !list->viewport()->rect().contains(r);
+    }
+    ASSERT_GE(visible, 8);
+    draws();
+    EXPECT_EQ(draws(), 1 + cut) << "the selected row";
+    ReplaceListItem(top_, 5, 5, "row five", "v");
+    EXPECT_EQ(draws(), 2 + cut) << "the selected row and the row replaced";
+    SetCtrlIndex(top_, 5, 4);
+    EXPECT_EQ(draws(), 2 + cut) << "the row selected and the row that was";
+    EXPECT_EQ(draws(), 1 + cut);
+    list->setStyle(nullptr);
 }
 
 // Counts a widget's paints.

@@ -174,6 +174,93 @@ TEST_F(WorkbookFileTest, EverythingButTheCellsIsCopiedAsItStands) {
     EXPECT_TRUE(saved.contains(R"(<dimension ref="A1:C3"/>)"));
 }
 
+// A cell written over a template's keeps its style and loses its formula, and every cell, wherever
+// it is written from, takes its column's place in its row: the sheet lists a row's cells in order,
+// each once.
+TEST_F(WorkbookFileTest, AWrittenCellKeepsItsStyleDropsItsFormulaAndTakesItsPlaceInTheRow) {
+    const QByteArray source = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+  <sheetData>
+    <row r="1"><c r="A1" s="1"><v>5</v></c><c r="C1"><f>A1*2</f><v>10</v></c><c r="E1" s="2" t="str"><f>"e"</f><v>e</v></c></row>
+  </sheetData>
+</worksheet>
+)";
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(templateWithSheet(dir, source), &error)) << error;
+    book.setNumber(1, 3, 7);     // over a formula
+    book.setText(1, 5, "t");     // over a styled formula
+    book.setNumber(1, 2, 3);     // between two cells
+    book.setNumber(1, 1, 9);     // over the first, styled
+    book.setText(2, 4, "d");     // a new row, right to left
+    book.setText(2, 2, "b");
+    book.setNumber(2, 4, 4);     // written again
+    const std::string path = dir + "/written.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+
+    std::vector<std::string> order;
+    QXmlStreamReader r(zipEntry(path, SHEET));
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"c")
+            order.push_back(r.attributes().value("r").toString().toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"A1", "B1", "C1", "E1", "B2", "D2"}));
+
+    zsheet::WorkbookFile back;
+    ASSERT_TRUE(back.load(path, &error)) << error;
+    const struct {
+        int row, column;
+        zsheet::Cell::Type type;
+        double number;
+        const char *text, *style;
+    } cells[] = {
+        {1, 1, zsheet::Cell::Number, 9, "", "1"}, {1, 2, zsheet::Cell::Number, 3, "", ""},
+        {1, 3, zsheet::Cell::Number, 7, "", ""},  {1, 5, zsheet::Cell::Text, 0, "t", "2"},
+        {2, 2, zsheet::Cell::Text, 0, "b", ""},   {2, 4, zsheet::Cell::Number, 4, "", ""},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(zsheet::cellReference(c.row, c.column).toStdString());
+        const zsheet::Cell *cell = back.cell(c.row, c.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, c.type);
+        if (c.type == zsheet::Cell::Text) EXPECT_EQ(cell->text, c.text);
+        else EXPECT_EQ(cell->number, c.number);
+        EXPECT_EQ(cell->more().style.toStdString(), c.style);
+        EXPECT_EQ(cell->more().formula.toStdString(), "");
+    }
+}
+
+// The parts of a few hundred bytes are stored, the sheet of an export deflated: each part reads
+// back as it was written either way.
+TEST_F(WorkbookFileTest, SmallPartsAreStoredAndTheSheetIsDeflated) {
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(testenv::buildDir() + "/zep.xl", &error)) << error;
+    for (int row = 1; row <= 1000; ++row)
+        for (int column = 1; column <= 3; ++column) book.setNumber(row, column, row * 0.1 + column);
+    const std::string path = dir + "/parts.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    int stored = 0;
+    bool sheetSeen = false;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, zip_uint64_t(i), 0, &st), 0);
+        SCOPED_TRACE(st.name);
+        EXPECT_EQ(st.comp_method, st.size < 4096 ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << st.size << " bytes";
+        stored += st.comp_method == ZIP_CM_STORE;
+        if (std::string(st.name) == SHEET) {
+            sheetSeen = true;
+            EXPECT_GE(st.size, 4096u);
+        }
+    }
+    zip_close(za);
+    EXPECT_TRUE(sheetSeen);
+    EXPECT_GE(stored, 3);
+}
+
 // A template whose first sheet is no worksheet part is refused: saved, the cells written into it
 // would be lost while the export said it was done.
 TEST_F(WorkbookFileTest, ATemplateWhoseFirstSheetIsNoWorksheetIsRefused) {
