@@ -74,6 +74,19 @@ std::vector<std::string> tokensBesideTheCells(const QByteArray &xml) {
     return out;
 }
 
+// The cell of a workbook read back, checked for its type and its text or number; none when it is
+// missing.
+const zsheet::Cell *expectCell(const zsheet::WorkbookFile &book, int row, int column, zsheet::Cell::Type type,
+                               double number, const QString &text) {
+    const zsheet::Cell *cell = book.cell(row, column);
+    EXPECT_NE(cell, nullptr) << zsheet::cellReference(row, column).toStdString();
+    if (!cell) return nullptr;
+    EXPECT_EQ(cell->type, type);
+    if (type == zsheet::Cell::Text) EXPECT_EQ(cell->text, text);
+    else EXPECT_EQ(cell->number, number);
+    return cell;
+}
+
 class WorkbookFileTest : public ::testing::Test {
 protected:
     void SetUp() override { dir = testenv::freshHome("workbook_file"); }
@@ -119,11 +132,7 @@ TEST_F(WorkbookFileTest, CellsComeBackAsWritten) {
     ASSERT_TRUE(back.load(path, &error)) << error;
     for (const Case &c : cases) {
         SCOPED_TRACE(zsheet::cellReference(c.row, c.column).toStdString());
-        const zsheet::Cell *cell = back.cell(c.row, c.column);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->type, c.type);
-        if (c.type == zsheet::Cell::Text) EXPECT_EQ(cell->text, c.text);
-        else EXPECT_EQ(cell->number, c.number);
+        expectCell(back, c.row, c.column, c.type, c.number, c.text);
     }
     ASSERT_NE(back.cell(5, 1), nullptr);
     EXPECT_EQ(back.cell(5, 1)->type, zsheet::Cell::Error);
@@ -219,11 +228,8 @@ TEST_F(WorkbookFileTest, AWrittenCellKeepsItsStyleDropsItsFormulaAndTakesItsPlac
     };
     for (const auto &c : cells) {
         SCOPED_TRACE(zsheet::cellReference(c.row, c.column).toStdString());
-        const zsheet::Cell *cell = back.cell(c.row, c.column);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->type, c.type);
-        if (c.type == zsheet::Cell::Text) EXPECT_EQ(cell->text, c.text);
-        else EXPECT_EQ(cell->number, c.number);
+        const zsheet::Cell *cell = expectCell(back, c.row, c.column, c.type, c.number, c.text);
+        if (!cell) continue;
         EXPECT_EQ(cell->more().style.toStdString(), c.style);
         EXPECT_EQ(cell->more().formula.toStdString(), "");
     }
