@@ -18,11 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <unistd.h>
-
 #include "../inet.h"
 #include "../ui/cp1252.h"
-#include "../utility.h"
 
 namespace zhelp {
 
@@ -74,9 +71,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 bool HelpWindow::load(const QString &path) {
     QFile file;
     // Only a regular file of a help file's size: a FIFO or a device would hold the program.
-    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), 0, TailleAideMax);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0 && !file.isOpen()) ::close(fd);
+    if (!zui::openRegular(file, path, TailleAideMax)) {
         path_ = path;
         bytes_.clear();
         loaded_ = false;

@@ -8,7 +8,6 @@
 // by description never lands on a neighbour.
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,14 +23,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "../toolbar.h"
 #include "../ui/cp1252.h"
 #include "../ui/ui_internal.h"
 #include "../userint.h"
-#include "../utility.h"
 #include "toolbar_testing.h"
 
 namespace {
@@ -121,13 +118,8 @@ QPixmap loadPicture(const char *imageFile) {
     QString name = fromPath(imageFile);
     QString path = QDir::isAbsolutePath(name) ? name : projectDir() + "/" + name;
     // A picture that is a FIFO or a device cannot be loaded: it is not waited on.
-    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), 0, -1);
-    if (fd < 0) return QPixmap();
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QPixmap();
-    }
+    if (!openRegular(file, path, -1)) return QPixmap();
     QImage image = QImageReader(&file, QFileInfo(path).suffix().toLatin1()).read();
     if (image.isNull()) return QPixmap();
     image = image.convertToFormat(QImage::Format_ARGB32);

@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <cstring>
+#include <unistd.h>
 
 #include "../userint.h"
+#include "../utility.h"
 
 namespace zui {
 
@@ -106,6 +108,14 @@ QString fromPath(const std::string &path) {
 }
 
 std::string toPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+bool openRegular(QFile &file, const QString &path, long long maxSize) {
+    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), 0, maxSize);
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
 
 std::string pathToCp(const std::string &path) {
     QStringDecoder utf8(QStringDecoder::Utf8);

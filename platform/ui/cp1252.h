@@ -1,5 +1,6 @@
 // CP1252 <-> Unicode at the boundaries of the run-time layer.
 #pragma once
+#include <QFile>
 #include <QString>
 #include <string>
 
@@ -16,6 +17,10 @@ QString fromMenuText(const QString &qtText);
 QString fromPath(const char *path);
 QString fromPath(const std::string &path);
 std::string toPath(const QString &path);
+// Opens `file` to read the file at `path` when it is a regular file of at most maxSize bytes
+// (any size when negative): a FIFO or a device is refused, not waited on. False when refused or
+// not opened.
+bool openRegular(QFile &file, const QString &path, long long maxSize);
 // A path as CP1252 text to show. Bytes that are no UTF-8 (a name made by another program)
 // are shown as they stand rather than as replacement marks.
 std::string pathToCp(const std::string &path);
