@@ -1,8 +1,6 @@
 // List box: rows of CP1252 text with a text or int value each. Rows are added one at a time by
 // the application, thousands in a row, so every step is cheap.
 #include <QCache>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -127,14 +125,6 @@ protected:
         if (waiting_) return;
         waiting_ = true;
         beforeNextDraw(this, [this] { settle(); });
-        QCoreApplication::postEvent(this, new QEvent(settleEvent()));
-    }
-    bool event(QEvent *e) override {
-        if (e->type() == settleEvent()) {
-            settle();
-            return true;
-        }
-        return QScrollBar::event(e);
     }
     void paintEvent(QPaintEvent *e) override {
         shown_ = look();
@@ -142,10 +132,6 @@ protected:
     }
 
 private:
-    static QEvent::Type settleEvent() {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
     void settle() {
         if (!waiting_) return;
         waiting_ = false;
@@ -212,25 +198,13 @@ protected:
         if (quiet_) return later();
         QListWidget::selectionChanged(selected, deselected);
     }
-    bool event(QEvent *e) override {
-        if (e->type() == showCurrentEvent()) {
-            showCurrent();
-            return true;
-        }
-        return QListWidget::event(e);
-    }
 
 private:
-    static QEvent::Type showCurrentEvent() {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
     // Caught up by the next draw-event pump, or else by the event loop.
     void later() {
         if (pending_) return;
         pending_ = true;
         beforeNextDraw(this, [this] { showCurrent(); });
-        QCoreApplication::postEvent(this, new QEvent(showCurrentEvent()));
     }
 
     bool quiet_ = false;

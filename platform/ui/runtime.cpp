@@ -294,8 +294,23 @@ void pumpNonInput(int milliseconds) {
     rt().drawing = was;
 }
 
+// The owner's held-back work, if it is still to do.
+static void runBeforeDrawOf(QObject *owner) {
+    auto &pending = rt().beforeDraw;
+    auto it = pending.find(owner);
+    if (it == pending.end()) return;
+    auto entry = std::move(it->second);
+    pending.erase(it);
+    if (entry.first) entry.second();
+}
+
 void beforeNextDraw(QObject *owner, std::function<void()> work) {
-    rt().beforeDraw[owner] = {QPointer<QObject>(owner), std::move(work)};
+    auto &pending = rt().beforeDraw;
+    const bool asked = pending.count(owner) != 0;
+    pending[owner] = {QPointer<QObject>(owner), std::move(work)};
+    // Outside the pumps the event loop paints: it comes to the work first, before the paints
+    // asked for after it.
+    if (!asked) QMetaObject::invokeMethod(owner, [owner] { runBeforeDrawOf(owner); }, Qt::QueuedConnection);
 }
 
 void runBeforeDraw() {

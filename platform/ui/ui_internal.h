@@ -301,8 +301,9 @@ int &callbackDepth();
 bool inDrawEvents();
 // Pumps non-input events (timers of the layer are held back) for the given milliseconds.
 void pumpNonInput(int milliseconds);
-// Work a widget holds back until the windows are next painted; ProcessDrawEvents does it before
-// it paints. One piece of work per owner: a later one replaces it. Dropped if the owner goes.
+// Work a widget holds back until the windows are next painted: ProcessDrawEvents does it before
+// it paints, and otherwise the event loop before the paints posted after it. One piece of work
+// per owner: a later one replaces it. Dropped if the owner goes.
 void beforeNextDraw(QObject *owner, std::function<void()> work);
 // Panel that a widget belongs to (for the focus handling of child panels).
 Panel *owningChildPanel(QWidget *w);
