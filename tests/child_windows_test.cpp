@@ -18,6 +18,7 @@
 #include "graph/graph.h"
 #include "scrollbar.h"
 #include "support/app_probe.h"
+#include "support/paint_count.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -124,23 +125,11 @@ TEST_F(ChildWindows, RightDoubleClickMaximizesAndRestores) {
     }
 }
 
-// Counts the paints of a widget.
-class Paints : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
-
 TEST_F(ChildWindows, AMaximizedWindowIsPaintedWholeAndSparesTheOnesUnderIt) {
     Gestion_fenetre(menu, MENU_FENETRE_MOSAIQUE, 0, Fen_princ[PANEL_PRINC]);
     QWidget *main = zui::panelOf(Fen_princ[PANEL_PRINC])->frame();
     QWidget *list = zui::controlOf(win(Data), PANEL_DATA_LISTE)->widget();
-    Paints paints;
+    testenv::PaintCount paints;
     qobject_cast<QAbstractScrollArea *>(list)->viewport()->installEventFilter(&paints);
     for (int i : {Data, Afficheur, Graph}) {
         SCOPED_TRACE(i);
@@ -155,10 +144,10 @@ TEST_F(ChildWindows, AMaximizedWindowIsPaintedWholeAndSparesTheOnesUnderIt) {
             for (int x = 0; x < img.width(); ++x) left += img.pixelColor(x, y) == QColor(Qt::magenta);
         EXPECT_EQ(left, 0) << "pixels the paint left as they were";
         // Repainting what the maximized window shows repaints the list only when it is in it.
-        paints.count = 0;
+        paints.paints = 0;
         for (QWidget *w : zui::panelOf(win(i))->client()->findChildren<QWidget *>()) w->update();
         QApplication::processEvents();
-        EXPECT_EQ(paints.count > 0, i == Data);
+        EXPECT_EQ(paints.paints > 0, i == Data);
         zplat_test::sendPanelEvent(win(i), EVENT_RIGHT_DOUBLE_CLICK);
     }
 }

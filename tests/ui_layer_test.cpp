@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "support/paint_count.h"
 #include "support/test_env.h"
 #include "ui/ui_internal.h"
 #include "testing.h"
@@ -523,18 +524,6 @@ TEST_F(UiLayer, ListRowsAlreadyDrawnAreNotDrawnAgain) {
     list->setStyle(nullptr);
 }
 
-// Counts a widget's paints.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // A long list that grows by a row at a time, the new row selected, as an import lists its lines:
 // its scroll bar is repainted when its thumb moves on screen, not for every row, and what the
 // screen shows of it is what it draws now.
@@ -548,7 +537,7 @@ TEST_F(UiLayer, AGrowingListRepaintsItsScrollBarOnlyWhenItsThumbMoves) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    PaintCount count;
+    testenv::PaintCount count;
     bar->installEventFilter(&count);
     const int before = bar->value();
     for (int i = 0; i < 100; ++i) {
