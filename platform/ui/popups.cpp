@@ -73,11 +73,30 @@ void fitTitle(QWidget &box, const QString &title) {
     }
 }
 
+// A box waits for the user, not the user for the program: it shows the ordinary pointer, and a
+// command that goes on after it gets its wait cursor back.
+class PointerWhileAnswered {
+public:
+    PointerWhileAnswered() {
+        if (!QApplication::instance()) return;
+        for (; QApplication::overrideCursor(); ++taken_) QApplication::restoreOverrideCursor();
+    }
+    ~PointerWhileAnswered() {
+        for (int i = 0; i < taken_; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    PointerWhileAnswered(const PointerWhileAnswered &) = delete;
+    PointerWhileAnswered &operator=(const PointerWhileAnswered &) = delete;
+
+private:
+    int taken_ = 0;
+};
+
 }  // namespace
 
 int MessagePopup(const char *title, const char *message) {
     // The user answers the box, not what was done during an exchange before it.
     releaseHeldInput();
+    PointerWhileAnswered pointer;
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"message", str(title), str(message), {"OK"}, 1, {}};
         zplat_test::record(r);
@@ -101,6 +120,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     // The answer's length: what the caller allows and its buffer holds with the zero.
     const int longest = responseBuffer && bufferSize > 0 ? std::min(maxResponseLength, bufferSize - 1) : 0;
     releaseHeldInput();
+    PointerWhileAnswered pointer;
     const char *labels[3] = {button1, button2, button3};
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"generic", str(title), str(message), {}, 0, {}};
@@ -164,6 +184,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileSpec,
                     int allowMakeDirectory, char *pathName, int size) {
     (void)restrictDirectory;
     releaseHeldInput();
+    PointerWhileAnswered pointer;
     (void)restrictExtension;
     (void)allowCancel;
     (void)allowMakeDirectory;
@@ -199,6 +220,7 @@ int DirSelectPopup(const char *defaultDirectory, const char *title, int allowCan
                    int allowMakeDirectory, char *pathName, int size) {
     (void)allowCancel;
     releaseHeldInput();
+    PointerWhileAnswered pointer;
     (void)allowMakeDirectory;
     if (zplat_test::responderActive()) {
         zplat_test::PopupRecord r{"dir", str(title), str(defaultDirectory), {}, 0, {}};
