@@ -158,6 +158,8 @@ void charge_config(void) {
     if (f) {
         lire_entier(f, &enregistrer);
         lire_entier(f, &Mesure.port_com);
+        // Port 1, or port 2 for any other value, as the check marks show it.
+        if (Mesure.port_com != 1) Mesure.port_com = 2;
         marques_port();
         lire_ligne(f, excel_tra, sizeof excel_tra);
         for (int i = 0; i < NB_COULEURS; ++i) lire_entier(f, &color[i]);

@@ -29,7 +29,7 @@ enum {
     LECTURE_SANS_FIN = 0,     // read, but the end was not found: nothing is to be shown
     LECTURE_COMPLETE = 1,     // read to its end ("FIN" of a text file, every packed record)
     LECTURE_REFUSEE = 2,      // a packed file whose header does not match its records
-    LECTURE_TROP_LONGUE = 3,  // a text file with more lines than the store holds: not shown
+    LECTURE_TROP_LONGUE = 3,  // more lines or records than the store holds: not shown
 };
 // A ".dat" file: lines up to "FIN", at most NB_LIGNES_FICHIER of them, each cut to
 // LONGUEUR_LIGNE - 1 bytes; "\r\n" and "\n" both end a line. Only a line that is "FIN" and
@@ -37,7 +37,8 @@ enum {
 // (Save writes a row "FIN", and a row that ends in a carriage return, with a zero byte after it).
 int lecture_fichier_texte(const char *path);
 // A ".fmd" file: a 33-byte header whose bytes 29-32 give the record count, then 7-byte records.
-// A count above NB_POINTS_MAX, or fewer records than the count, refuses the file.
+// Fewer records than the count refuses the file; a count above NB_POINTS_MAX in a file that
+// holds them all is too long.
 int lecture_fichier_compresse(const char *path);
 // One 7-byte packed record as an instrument line in MeasAuto[index].
 void Decompression(const unsigned char *record, int index);

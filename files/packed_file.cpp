@@ -79,10 +79,14 @@ int lecture_fichier_compresse(const char *path) {
     unsigned char entete[TAILLE_ENTETE];
     if (std::fread(entete, 1, sizeof entete, f) != sizeof entete) return fin_courte();
     const unsigned long nombre = entete[29] + 256ul * entete[30] + 65536ul * entete[31] + 16777216ul * entete[32];
-    // The store holds NB_POINTS_MAX lines: a larger count is no file of ours.
+    // The store holds NB_POINTS_MAX lines. A larger count is said as such when the file holds
+    // every record it counts; one that holds fewer is no file of ours.
     if (nombre > NB_POINTS_MAX) {
+        const long taille = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        const bool entier =
+            taille >= 0 && (unsigned long long)taille >= TAILLE_ENTETE + TAILLE_ENREGISTREMENT * 1ull * nombre;
         std::fclose(f);
-        return LECTURE_REFUSEE;
+        return entier ? LECTURE_TROP_LONGUE : LECTURE_REFUSEE;
     }
 
     const int n = int(nombre);

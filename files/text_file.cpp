@@ -17,6 +17,8 @@ namespace {
 // Wide enough for any row the list writers make (prefix, a 59-byte line, slack).
 constexpr int TAILLE_LIBELLE = 512;
 
+bool contient(const char *texte, const char *motif) { return FindPattern(texte, 0, -1, motif, 0, 0) != -1; }
+
 // A row the reader would not give back as it stands goes out with a zero byte after its text: a
 // row "FIN" would end the file, and the carriage return that ends a row would be taken for a
 // Windows line end. The reader ends only at a line that is "FIN" and nothing else, drops a
@@ -66,11 +68,27 @@ void commande_enregistrer(void) {
 
     char chemin[MAX_PATHNAME_LEN] = "";
     for (;;) {
-        const int choix = FileSelectPopup("", "*.dat", "*.dat", enregist[langue], VAL_OK_BUTTON, 0, 0, 1, 0, chemin);
-        if (choix == 2) break;
+        int choix = FileSelectPopup("", "*.dat", "*.dat", enregist[langue], VAL_OK_BUTTON, 0, 0, 1, 0, chemin);
         // A path too long to be taken whole is refused rather than cut into another file's name.
         if (choix == VAL_PATH_TOO_LONG) Popup_erreur(ERR_NOM_FICHIER);
-        if (choix != 1) return;
+        if (choix != 1 && choix != 2) return;
+        // Open would read this text file as a packed one: refused before anything is written.
+        if (contient(chemin, ".fmd")) {
+            Popup_erreur(ERR_TYPE_FICHIER);
+            return;
+        }
+        // A name that Open would refuse takes the extension, as a save dialog adds its type's, and
+        // the file chosen, when it exists, is left alone: what counts now is the name written.
+        if (!contient(chemin, ".dat")) {
+            if (std::strlen(chemin) + sizeof ".dat" > sizeof chemin) {
+                Popup_erreur(ERR_NOM_FICHIER);
+                return;
+            }
+            std::strcat(chemin, ".dat");
+            long taille = 0;
+            choix = GetFileInfo(chemin, &taille) ? 1 : 2;
+        }
+        if (choix == 2) break;
         // Default, Enter and Esc all answer No: back to the choice of file.
         if (GenericMessagePopup(enregist[langue], confir2[langue], cmdOui[langue][1], cmdOui[langue][0], "", nullptr,
                                 0, 0, 2, 2, 2) == 1)

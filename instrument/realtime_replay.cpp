@@ -58,6 +58,8 @@ void TraceSurv(void) {
 
         if (i == 0) {
             if (FindPattern(ligne, 0, -1, "V/m", 0, 0) != -1) std::snprintf(UniteMesure, sizeof UniteMesure, "V/m");
+            if (FindPattern(ligne, 0, -1, "\xB5W/cm\xB2", 0, 0) != -1)
+                std::snprintf(UniteMesure, sizeof UniteMesure, "\xB5W/cm\xB2");
             if (FindPattern(ligne, 0, -1, "A/m", 0, 0) != -1) std::snprintf(UniteMesure, sizeof UniteMesure, "A/m");
 
             double xmin = 0.0, xmax = 0.0;

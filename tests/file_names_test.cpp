@@ -81,6 +81,7 @@ struct NameCase {
     std::string file;    // UTF-8
     std::string sheet;   // the workbook's name as typed, UTF-8
     bool link = false;   // file and sheet are symbolic links to files beside them
+    std::string typed = "";  // the name typed at Save, when it is not the file's (UTF-8)
 };
 
 void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
@@ -118,7 +119,7 @@ TEST_P(FileNames, SaveOpenRecentListAndWorkbookKeepTheName) {
     // Save: the file gets the name as typed in the dialog.
     {
         probe::RealDialogs user;
-        user.typePath(path);
+        user.typePath(c.typed.empty() ? path : dir + "/" + c.typed);
         if (c.link) user.press("Yes");
         command(MENU_FICHIER_ENREGIST);
         EXPECT_EQ(user.unexpected, 0);
@@ -191,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"AccentsInFolderAndName", "/Données", "résumé.dat", "résumé.xls"},
                       NameCase{"Blank", "/my folder", "a name.dat", "a sheet.xls"},
                       NameCase{"Path300Bytes", LONG_FOLDER, std::string(96, 'l') + ".dat", std::string(90, 's') + ".xls"},
-                      NameCase{"SymbolicLink", "/links", "link.dat", "link.xls", true}),
+                      NameCase{"SymbolicLink", "/links", "link.dat", "link.xls", true},
+                      // Typed without its extension: saved under the name that Open takes.
+                      NameCase{"TypedWithoutExtension", "/mesures été", "rt paced.dat", "rt paced.xls", false,
+                               "rt paced"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A path longer than any the system takes is refused with a box, never cut into the name of

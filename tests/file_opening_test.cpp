@@ -339,16 +339,19 @@ void PrintTo(const UnitCase &c, std::ostream *os) { *os << c.name; }
 
 class ReplayUnit : public FileOpening, public ::testing::WithParamInterface<UnitCase> {};
 
+// The unit taken is the one the Display window and the legend show with the replayed values.
 TEST_P(ReplayUnit, UnitComesFromTheFirstLine) {
     std::snprintf(UniteMesure, sizeof UniteMesure, "X");
     open("unit.dat", join({reading(100, 1.0, GetParam().firstLineUnit), reading(102, 1.0, "V/m")}));
     EXPECT_STREQ(UniteMesure, GetParam().unit);
+    EXPECT_EQ(probe::ctrlText(Fen_graph[Afficheur], PANEL_AFFICHEUR_UNITE), GetParam().unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReplayUnit,
                          ::testing::Values(UnitCase{"Volts", "V/m", "V/m"}, UnitCase{"Amperes", "a/M", "A/m"},
                                            UnitCase{"BothGiveAmperes", "V/m A/m", "A/m"},
-                                           UnitCase{"MicrowattLeavesIt", "\xB5W/cm\xB2", "X"}),
+                                           UnitCase{"Microwatt", "\xB5W/cm\xB2", "\xB5W/cm\xB2"},
+                                           UnitCase{"NoUnitLeavesIt", "", "X"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct IntervalCase {

@@ -140,21 +140,24 @@ TEST_F(PackedFile, FolderNamedFmdIsReadAsPacked) {
 struct BadCase {
     const char *name;
     std::string bytes;
+    int error = ERR_FORMAT_FICHIER;
 };
 
 void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
 
 class PackedBad : public PackedFile, public ::testing::WithParamInterface<BadCase> {};
 
-// A packed file that is none, or holds no record, is said to be no measurement file: nothing is
-// shown, and neither the title nor the recent-file list take it.
-TEST_P(PackedBad, IsRefusedWithError7) {
+// A packed file that is none, or holds no record, is said to be no measurement file, and one
+// that holds more records than the store is said to be too long: nothing is shown, and neither
+// the title nor the recent-file list take it.
+TEST_P(PackedBad, IsRefusedAndSaysWhy) {
+    const int error = GetParam().error;
     open("good.fmd", packed(1, {rec(0x40, 8, 0, 0x12)}));
     ASSERT_EQ(title(), "ZEPHIRAK - GOOD.FMD");
     zplat_test::clearPopups();
     open("bad.fmd", GetParam().bytes);
-    EXPECT_TRUE(probe::errorBoxesShown({ERR_FORMAT_FICHIER}));
-    EXPECT_TRUE(probe::errorBoxesAgain({ERR_FORMAT_FICHIER}, [&] { open("bad.fmd", GetParam().bytes); }));
+    EXPECT_TRUE(probe::errorBoxesShown({error}));
+    EXPECT_TRUE(probe::errorBoxesAgain({error}, [&] { open("bad.fmd", GetParam().bytes); }));
     EXPECT_EQ(TypeDonnees, DONNEES_AUCUNE);
     EXPECT_EQ(probe::dataRows(), 0);
     EXPECT_EQ(inc, 0);
@@ -168,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PackedBad,
     ::testing::Values(BadCase{"NoRecords", packed(0, {})}, BadCase{"Empty", ""},
                       BadCase{"ShortHeader", std::string(32, '\0')},
-                      BadCase{"Count4001", packed(4001, std::vector<Record>(4001, rec(0x40, 1, 1, 0x11)))},
+                      BadCase{"Count4001", packed(4001, std::vector<Record>(4001, rec(0x40, 1, 1, 0x11))),
+                              ERR_NOMBRE_POINTS},
+                      BadCase{"Count4001WithBytesAfter",
+                              packed(4001, std::vector<Record>(4001, rec(0x40, 1, 1, 0x11))) + "x", ERR_NOMBRE_POINTS},
+                      // A count beyond the records the file holds is no file of ours, however large.
+                      BadCase{"Count4001ShortOfOneRecord", packed(4001, std::vector<Record>(4000, rec(0x40, 1, 1, 0x11)))},
                       BadCase{"CountTopBitSet", packed(0x80000002u, {rec(0x40, 1, 1, 0x11)})},
                       BadCase{"FewerRecordsThanCount", packed(5, {rec(0x40, 1, 1, 0x11), rec(0x40, 1, 2, 0x11)})},
                       BadCase{"HalfARecord", packed(1, {Record{0x40, 1, 2}})}),

@@ -164,4 +164,64 @@ TEST_F(RecentFiles, OpenedFilesEnterTheListAndTheirItemsReopenThem) {
     }));
 }
 
+// A packed file: 29 bytes of anything, the count, then `records` manual measurements.
+std::string packedFile(unsigned count, int records) {
+    std::string s(29, '\0');
+    for (int k = 0; k < 4; ++k) s += char((count >> (8 * k)) & 0xFF);
+    for (int i = 0; i < records; ++i) s += std::string("\x40\x01\x12\xA0\x08\x00\x00", 7);
+    return s;
+}
+
+std::string title() {
+    char t[MAX_PATHNAME_LEN] = "";
+    GetPanelAttribute(Fen_princ[PANEL_PRINC], ATTR_TITLE, t);
+    return t;
+}
+
+// A packed file's entry opens its file as File > Open does, with the same boxes, whatever the
+// file has become since.
+TEST_F(RecentFiles, APackedFilesEntryOpensItAsOpenDoes) {
+    const std::string path = home + "/mesures.Fmd";
+    testenv::writeFile(path, packedFile(2, 2));
+    zplat_test::queuePath(1, path);
+    zplat_test::chooseMenuItem(menu, MENU_FICHIER_OUVRIR);
+    ASSERT_EQ(std::string(nom[0]), "__1 " + path);
+    const int item = fichier_menu[0];
+
+    struct Case {
+        const char *what;
+        std::string bytes;  // the file's bytes; "" for no file
+        int rows;
+        std::vector<int> errors;
+    };
+    const Case cases[] = {
+        {"good", packedFile(3, 3), 3, {}},
+        {"short of its records", packedFile(3, 2), 0, {ERR_FORMAT_FICHIER}},
+        {"too many records", packedFile(4001, 4001), 0, {ERR_NOMBRE_POINTS}},
+        {"gone", "", 0, {ERR_FICHIER_INTROUVABLE}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.empty()) std::remove(path.c_str());
+        else testenv::writeFile(path, c.bytes);
+        for (bool fromEntry : {false, true}) {
+            SCOPED_TRACE(fromEntry ? "its entry" : "File > Open");
+            zplat_test::chooseMenuItem(menu, MENU_FICHIER_NOUVEAU);
+            zplat_test::clearPopups();
+            if (fromEntry) {
+                zplat_test::chooseMenuItem(menu, item);
+            } else {
+                zplat_test::queuePath(1, path);
+                zplat_test::chooseMenuItem(menu, MENU_FICHIER_OUVRIR);
+            }
+            EXPECT_TRUE(probe::errorBoxesShown(c.errors));
+            EXPECT_EQ(probe::dataRows(), c.rows);
+            EXPECT_EQ(TypeDonnees, c.rows ? DONNEES_MAN : DONNEES_AUCUNE);
+            EXPECT_EQ(title(), c.rows ? "ZEPHIRAK - MESURES.FMD" : "ZEPHIRAK");
+            EXPECT_EQ(std::string(nom[0]), "__1 " + path);
+            EXPECT_EQ(fichier_menu[0], item) << "the head opened again rebuilds no item";
+        }
+    }
+}
+
 }  // namespace

@@ -311,13 +311,31 @@ TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {
     EXPECT_TRUE(zplat_test::popups().empty());
     EXPECT_EQ(testenv::readFile(ini), content);
     EXPECT_EQ(checked(MENU_OPTIONS_ENREGIST2), 0);
-    EXPECT_EQ(Mesure.port_com, -1);
+    EXPECT_EQ(Mesure.port_com, 2) << "port 2, as its check mark says";
     EXPECT_EQ(checked(MENU_PARAMETRE_COM2), 1);
     EXPECT_EQ(color[0], INT_MAX);
     EXPECT_EQ(color[1], INT_MIN);
     EXPECT_EQ(color[2], 42);
     EXPECT_EQ(langue, LANGUE_ITALIEN);
     expectPlacement(-100, -50, 320, 610);
+}
+
+// A port line other than 1 checks COM2 and is port 2: the port opened and the one written back.
+TEST_F(SettingsTest, AnyPortButOneIsPortTwo) {
+    for (const char *line : {"99", "0", "-1", "junk", "1"}) {
+        SCOPED_TRACE(line);
+        useHome("ini-port");
+        Settings s;
+        s.set(1, "1").set(2, line);
+        std::string content = s.text();
+        start(&content);
+        const int port = std::string(line) == "1" ? 1 : 2;
+        EXPECT_EQ(Mesure.port_com, port);
+        EXPECT_EQ(checked(MENU_PARAMETRE_COM1), port == 1);
+        EXPECT_EQ(checked(MENU_PARAMETRE_COM2), port == 2);
+        quit(2);
+        EXPECT_EQ(testenv::readFile(ini).substr(0, 4), "1\n" + std::to_string(port) + "\n");
+    }
 }
 
 // A placement beyond any screen opens a window no larger than the screen with a strip of it on

@@ -2,10 +2,12 @@
 // and save-then-reopen round trips for the three kinds of data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,106 @@ TEST_F(TextFile, ExistingFileAsksAndNoGoesBackToTheChoice) {
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
     EXPECT_EQ(testenv::readFile(home + "/old.dat"), "keep\nFIN\n");
     EXPECT_FALSE(testenv::exists(home + "/old.dat.tmp~"));
+}
+
+struct SaveNameCase {
+    const char *name;
+    std::string typed;                 // under the home, as the file selection gives it
+    int result;                        // what the file selection answers for it
+    std::vector<std::string> present;  // files ("old\n") and, ending in '/', folders there before
+    int answer;                        // the answer to the replace question; 0: no question
+    std::string written;               // the file written; "" for none
+    int error;                         // the box shown, -1 for none
+};
+
+void PrintTo(const SaveNameCase &c, std::ostream *os) { *os << c.name; }
+
+class SaveName : public TextFile, public ::testing::WithParamInterface<SaveNameCase> {};
+
+// Every file that Save writes, Open reads back: a name that Open would refuse takes ".dat", and
+// the replace question is asked for the file written, never for the one chosen.
+TEST_P(SaveName, WritesOnlyWhatOpenReadsBack) {
+    const SaveNameCase &c = GetParam();
+    testenv::writeFile(home + "/seed.dat", realtimeLine(0) + "\n" + realtimeLine(1) + "\nFIN\n");
+    open(home + "/seed.dat");
+    const std::vector<std::string> rows = allRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const std::string &f : c.present) {
+        if (f.back() == '/') fs::create_directories(home + "/" + f);
+        else testenv::writeFile(home + "/" + f, "old\n");
+    }
+    zplat_test::clearPopups();
+    zplat_test::queuePath(c.result, home + "/" + c.typed);
+    if (c.answer != 0) zplat_test::queueButton(c.answer);
+    if (c.answer == 2) zplat_test::queuePath(0, "");  // No: the choice again, cancelled
+
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+
+    EXPECT_TRUE(probe::errorBoxesShown(c.error < 0 ? std::vector<int>{} : std::vector<int>{c.error}));
+    int questions = 0;
+    for (const auto &p : zplat_test::popups()) questions += p.kind == "generic";
+    EXPECT_EQ(questions, c.answer != 0 ? 1 : 0);
+    for (const std::string &f : c.present)
+        if (f.back() != '/' && f != c.written) EXPECT_EQ(testenv::readFile(home + "/" + f), "old\n") << f;
+    if (c.written.empty()) {
+        for (const std::string &f : {c.typed, c.typed + ".dat"})
+            if (std::find(c.present.begin(), c.present.end(), f) == c.present.end())
+                EXPECT_FALSE(testenv::exists(home + "/" + f)) << f;
+        return;
+    }
+    EXPECT_EQ(testenv::readFile(home + "/" + c.written), expectedFile(rows));
+
+    Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, 0);
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, home + "/" + c.written);
+    Gestion_fichier(menu, MENU_FICHIER_OUVRIR, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(allRows(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveName,
+    ::testing::Values(
+        SaveNameCase{"TypedWithoutExtension", "rt paced", 2, {}, 0, "rt paced.dat", -1},
+        SaveNameCase{"Dat", "x.dat", 2, {}, 0, "x.dat", -1},
+        // Open's test is blind to letter case and looks anywhere in the path.
+        SaveNameCase{"UpperCaseDat", "x.DAT", 2, {}, 0, "x.DAT", -1},
+        SaveNameCase{"DatInsideTheName", "a.dat.old", 2, {}, 0, "a.dat.old", -1},
+        SaveNameCase{"FolderNamedDat", "m.dat/rt", 2, {"m.dat/"}, 0, "m.dat/rt", -1},
+        // The file chosen is not the one written: it is left alone, and no question is asked
+        // unless the file written exists.
+        SaveNameCase{"ChosenFileWithoutExtension", "x", 1, {"x"}, 0, "x.dat", -1},
+        SaveNameCase{"ChosenFileAndItsDatBothThere", "x", 1, {"x", "x.dat"}, 1, "x.dat", -1},
+        SaveNameCase{"ExtensionNamesAFileReplaced", "x", 2, {"x.dat"}, 1, "x.dat", -1},
+        SaveNameCase{"ExtensionNamesAFileKept", "x", 2, {"x.dat"}, 2, "", -1},
+        // Open reads a path holding ".fmd" as a packed file, which Save does not write.
+        SaveNameCase{"Packed", "notes.fmd", 2, {}, 0, "", ERR_TYPE_FICHIER},
+        SaveNameCase{"PackedChosenExisting", "notes.FMD", 1, {"notes.FMD"}, 0, "", ERR_TYPE_FICHIER},
+        SaveNameCase{"FolderNamedFmd", "old.fmd/rt.dat", 2, {"old.fmd/"}, 0, "", ERR_TYPE_FICHIER}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A name that the extension would make too long for the path buffer is refused as a path too
+// long is: with error 19, and nothing written.
+TEST_F(TextFile, NameThatTheExtensionMakesTooLongIsRefused) {
+    testenv::writeFile(home + "/seed.dat", "keep\nFIN\n");
+    open(home + "/seed.dat");
+    ASSERT_EQ(inc, 1);
+    // The longest path that still takes ".dat" and its terminating zero, and one byte more.
+    const size_t longest = MAX_PATHNAME_LEN - sizeof ".dat";
+    const std::string name = home + "/" + std::string(longest + 1 - home.size() - 1, 'n');
+    ASSERT_EQ(name.size(), longest + 1);
+    zplat_test::clearPopups();
+    zplat_test::queuePath(2, name);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_NOM_FICHIER}));
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_NOM_FICHIER}, [&] {
+        zplat_test::queuePath(2, name);
+        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
+    }));
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(home))
+        if (e.path().filename().string().find("nnn") == 0) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{});
 }
 
 // A failed write is reported and the previous file stays whole.
