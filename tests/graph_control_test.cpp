@@ -418,38 +418,135 @@ TEST_F(GraphTest, EveryPixelGetsTheFrameOrThePlotColour) {
     }
 }
 
+// Also on a screen at twice the scale, where every line is two device pixels wide.
 TEST_F(GraphTest, TimedRedrawOf4000PointsTakesAFewMilliseconds) {
     std::vector<double> y(4000);
     for (int i = 0; i < 4000; ++i) y[i] = 50.0 + 40.0 * std::sin(i * 0.05) + (i % 7);
     SetAxisScalingMode(panel, GRAPH, VAL_XAXIS, VAL_MANUAL, 0.0, 4000.0);
     SetCtrlAttribute(panel, GRAPH, ATTR_XGRID_VISIBLE, 1);
     SetCtrlAttribute(panel, GRAPH, ATTR_YGRID_VISIBLE, 1);
-    QImage img(view()->size(), QImage::Format_RGB32);
-    double best[2] = {1e9, 1e9};  // thin line, connected points
-    for (int round = 0; round < 10; ++round) {
-        int style = round % 2 ? VAL_CONNECTED_POINTS : VAL_THIN_LINE;
-        QElapsedTimer t;
-        t.start();
-        // One real-time tick: everything deleted, the curve and two alarm lines plotted, one paint.
-        DeleteGraphPlot(panel, GRAPH, -1, VAL_IMMEDIATE_DRAW);
-        int h = plotY(y);
-        PlotLine(panel, GRAPH, 0.0, 20.0, 4000.0, 20.0, VAL_BLACK);
-        PlotLine(panel, GRAPH, 0.0, 80.0, 4000.0, 80.0, VAL_BLACK);
-        SetPlotAttribute(panel, GRAPH, h, ATTR_TRACE_STYLE, style);
-        view()->render(&img);
-        double ms = t.nsecsElapsed() / 1e6;
-        best[round % 2] = std::min(best[round % 2], ms);
+    struct Style {
+        const char *name;
+        int plotStyle, lineStyle;
+    } styles[] = {{"thin line", VAL_THIN_LINE, VAL_SOLID},
+                  {"connected points", VAL_CONNECTED_POINTS, VAL_SOLID},
+                  {"dotted line", VAL_THIN_LINE, VAL_DOT}};
+    for (int scale : {1, 2}) {
+        QImage img(view()->size() * scale, QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        for (const Style &s : styles) {
+            double best = 1e9;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer t;
+                t.start();
+                // One real-time tick: everything deleted, the curve and two alarm lines plotted, one paint.
+                DeleteGraphPlot(panel, GRAPH, -1, VAL_IMMEDIATE_DRAW);
+                PlotY(panel, GRAPH, y.data(), int(y.size()), VAL_DOUBLE, s.plotStyle, VAL_EMPTY_SQUARE, s.lineStyle,
+                      1, VAL_RED);
+                PlotLine(panel, GRAPH, 0.0, 20.0, 4000.0, 20.0, VAL_BLACK);
+                PlotLine(panel, GRAPH, 0.0, 80.0, 4000.0, 80.0, VAL_BLACK);
+                view()->render(&img);
+                best = std::min(best, t.nsecsElapsed() / 1e6);
+            }
+            std::printf("4000-point tick and redraw at scale %d, best of 5: %s %.2f ms\n", scale, s.name, best);
+            EXPECT_LT(best, 10.0) << s.name << " at scale " << scale;
+            // The curve is on the picture.
+            QPoint p = view()->toPixel(2000.0, y[2000]).toPoint() * scale;
+            bool red = false;
+            for (int dy = -3 * scale; dy <= 3 * scale; ++dy)
+                red = red || img.pixelColor(p + QPoint(0, dy)) == QColor(Qt::red);
+            EXPECT_TRUE(red) << s.name << " at scale " << scale;
+        }
     }
-    std::printf("4000-point tick and redraw, best of 5: thin line %.2f ms, connected points %.2f ms\n",
-                best[0], best[1]);
-    EXPECT_LT(best[0], 20.0);
-    EXPECT_LT(best[1], 20.0);
-    // The curve is on the picture.
-    QPoint p = view()->toPixel(2000.0, y[2000]).toPoint();
-    bool red = false;
-    for (int dy = -2; dy <= 2; ++dy)
-        red = red || img.pixelColor(p + QPoint(0, dy)) == QColor(Qt::red);
-    EXPECT_TRUE(red);
+}
+
+// The longest run of `colour` among the `reach` device pixels on either side of `at` along `step`.
+int runOf(const QImage &img, QPoint at, QPoint step, const QColor &colour, int reach) {
+    int best = 0, run = 0;
+    for (int k = -reach; k <= reach; ++k) {
+        QPoint q = at + k * step;
+        run = img.rect().contains(q) && img.pixelColor(q) == colour ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// Curves, grid, cursors and frame are one logical pixel wide, the fat line two, at scale 1 as on a
+// screen at twice the scale, and dots and dashes keep their length in logical pixels.
+TEST_F(GraphTest, LinesKeepTheirWidthInLogicalPixelsAtEveryScale) {
+    SetAxisScalingMode(panel, GRAPH, VAL_XAXIS, VAL_MANUAL, 0.0, 40.0);
+    SetAxisScalingMode(panel, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 10.0);  // grid lines at every 2
+    SetCtrlAttribute(panel, GRAPH, ATTR_XGRID_VISIBLE, 1);
+    SetCtrlAttribute(panel, GRAPH, ATTR_YGRID_VISIBLE, 1);
+    SetCtrlAttribute(panel, GRAPH, ATTR_GRID_COLOR, 0x808000);
+    const int solid = 0xFF0000, dotted = 0x00FF00, fat = 0xFF00FF, dashed = 0x0000FF;
+    struct Curve {
+        double y;
+        int plotStyle, lineStyle, colour;
+    } curves[] = {{3.0, VAL_THIN_LINE, VAL_SOLID, solid},
+                  {5.0, VAL_THIN_LINE, VAL_DOT, dotted},
+                  {7.0, VAL_FAT_LINE, VAL_SOLID, fat},
+                  {9.0, VAL_THIN_LINE, VAL_DASH, dashed}};
+    for (const Curve &c : curves) {
+        double x[2] = {0.0, 40.0}, y[2] = {c.y, c.y};
+        PlotXY(panel, GRAPH, x, y, 2, VAL_DOUBLE, VAL_DOUBLE, c.plotStyle, VAL_NO_POINT, c.lineStyle, 1, c.colour);
+    }
+    SetCtrlAttribute(panel, GRAPH, ATTR_NUM_CURSORS, 3);
+    const int cursor1 = 0x00FFFF, cursor2 = 0xFFFF00, cursor3 = 0x800080;
+    SetCursorAttribute(panel, GRAPH, 1, ATTR_CURSOR_COLOR, cursor1);
+    SetCursorAttribute(panel, GRAPH, 2, ATTR_CURSOR_COLOR, cursor2);
+    SetCursorAttribute(panel, GRAPH, 2, ATTR_CROSS_HAIR_STYLE, VAL_DASHED_LONG_CROSS);
+    SetCursorAttribute(panel, GRAPH, 3, ATTR_CURSOR_COLOR, cursor3);
+    PlotLine(panel, GRAPH, 0.0, 8.0, 1.0, 8.0, VAL_BLACK);  // for cursor 1 to snap to, off the curves
+    SetGraphCursor(panel, GRAPH, 1, 1.0, 8.0);
+    SetGraphCursor(panel, GRAPH, 2, 17.3, 0.7);
+    SetGraphCursor(panel, GRAPH, 3, 31.7, 1.3);
+
+    // Where each line is crossed (x, y in graph units), and its width and run along it in logical
+    // pixels (0: not measured).
+    struct Line {
+        const char *what;
+        double x, y;
+        bool horizontal;
+        int colour;
+        int width, longestRun;
+    } lines[] = {
+        {"solid curve", 24.5, 3.0, true, solid, 1, 0},
+        {"dotted curve", 24.5, 5.0, true, dotted, 1, 1},
+        {"fat line", 24.5, 7.0, true, fat, 2, 0},
+        {"dashed curve", 24.5, 9.0, true, dashed, 1, 4},
+        {"vertical grid line", 10.0, 4.5, false, 0x808000, 1, 0},
+        {"horizontal grid line", 24.5, 6.0, true, 0x808000, 1, 0},
+        {"cursor 1", 1.0, 4.5, false, cursor1, 1, 0},
+        {"cursor 1, across", 24.5, 8.0, true, cursor1, 1, 0},
+        {"cursor 2, dashed", 17.3, 4.5, false, cursor2, 1, 4},
+        {"cursor 2, dashed across", 24.5, 0.7, true, cursor2, 1, 4},
+        {"cursor 3", 31.7, 4.5, false, cursor3, 1, 0},
+        {"cursor 3, across", 24.5, 1.3, true, cursor3, 1, 0},
+    };
+    for (int scale : {1, 2}) {
+        QImage img(view()->size() * scale, QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        view()->render(&img);
+        for (const Line &l : lines) {
+            SCOPED_TRACE(std::string(l.what) + " at scale " + std::to_string(scale));
+            const QPoint at = (view()->toPixel(l.x, l.y) * scale).toPoint();
+            const QPoint across = l.horizontal ? QPoint(0, 1) : QPoint(1, 0);
+            const QPoint along = l.horizontal ? QPoint(1, 0) : QPoint(0, 1);
+            // Over two patterns of a dotted or dashed line, the widest place and the longest dot or dash.
+            int width = 0, run = 0;
+            for (int k = -6 * scale; k <= 6 * scale; ++k)
+                width = std::max(width, runOf(img, at + k * along, across, zui::rgb(l.colour), 4 * scale));
+            for (int k = -4 * scale; k <= 4 * scale; ++k)
+                run = std::max(run, runOf(img, at + k * across, along, zui::rgb(l.colour), 6 * scale));
+            EXPECT_EQ(width, l.width * scale);
+            if (l.longestRun) EXPECT_EQ(run, l.longestRun * scale);
+        }
+        // The plot area's frame.
+        const QRectF a = view()->plotArea();
+        EXPECT_EQ(runOf(img, (QPointF(a.left() + 5, a.top()) * scale).toPoint(), QPoint(0, 1), Qt::black, 4 * scale),
+                  scale);
+    }
 }
 
 // ---- scroll bar -----------------------------------------------------------------------------
@@ -514,6 +611,39 @@ TEST_F(ScrollBarTest, TakesTheGraphsPlaceAndAttributes) {
         EXPECT_EQ(v, c.expect);
     }
     EXPECT_TRUE(g_events.empty());
+}
+
+// The edges of the arrow buttons and the thumb, raised or pressed, are two lines of one logical
+// pixel each, at scale 1 as on a screen at twice the scale.
+TEST_F(ScrollBarTest, ButtonEdgesAreOneLogicalPixelPerLineAtEveryScale) {
+    ScrollBar_SetAttribute(panel, BAR, ATTR_SB_VALUE, 2000);
+    press(bar(), bar()->decArrow().center());  // held down: sunken
+    struct Edge {
+        const char *what;
+        QRect button;
+        bool fromLeft;  // the pressed button's shadow is on its left, a raised one's on its right
+    } edges[] = {{"pressed arrow", bar()->decArrow(), true},
+                 {"raised arrow", bar()->incArrow(), false},
+                 {"thumb", bar()->thumb(), false}};
+    for (int scale : {1, 2}) {
+        QImage img(bar()->size() * scale, QImage::Format_RGB32);
+        img.setDevicePixelRatio(scale);
+        bar()->render(&img);
+        for (const Edge &e : edges) {
+            SCOPED_TRACE(std::string(e.what) + " at scale " + std::to_string(scale));
+            const int y = e.button.center().y() * scale;
+            const int step = e.fromLeft ? 1 : -1;
+            int x = e.fromLeft ? e.button.left() * scale : (e.button.right() + 1) * scale - 1;
+            // The outer line, then the inner one, each of its own colour and `scale` pixels wide.
+            for (int line = 0; line < 2; ++line) {
+                const QRgb colour = img.pixel(x, y);
+                int width = 0;
+                for (; img.pixel(x, y) == colour; x += step) ++width;
+                EXPECT_EQ(width, scale) << "line " << line;
+            }
+        }
+    }
+    release(bar(), bar()->decArrow().center());
 }
 
 TEST_F(ScrollBarTest, ArrowsStepByOneAndNotifyBeforeTheMove) {

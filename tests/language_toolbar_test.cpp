@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include "testing.h"
 #include "toolbar.h"
 #include "toolbar/toolbar_testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 namespace {
@@ -255,6 +257,54 @@ TEST_F(ProgramTest, SaveOnExitItemToggles) {
     EXPECT_EQ(menuAttr(MENU_OPTIONS_ENREGIST2, ATTR_CHECKED), 1);
     zplat_test::chooseMenuItem(menu, MENU_OPTIONS_ENREGIST2);
     EXPECT_EQ(menuAttr(MENU_OPTIONS_ENREGIST2, ATTR_CHECKED), 0);
+}
+
+// What a menu item shows beside its text: a check mark, an empty check box, or nothing.
+enum Look { NOTHING, EMPTY_BOX, MARK };
+Look lookOf(int item) {
+    const QAction *action = zui::menuBarOf(menu)->entry(item)->action;
+    if (!action->isCheckable()) return NOTHING;
+    return action->isChecked() ? MARK : EMPTY_BOX;
+}
+
+// Checked and unchecked in turn, the item checked shows its mark and every other item of its menu
+// shows nothing, like the plain items beside it, whether it was checked before or never.
+TEST_F(ProgramTest, OnlyTheCheckedItemShowsACheckMark) {
+    startIn("check-marks", LANGUE_ANGLAIS);
+    struct Step {
+        int choose, checked;  // the item chosen, then the one that carries the mark (0: none)
+    };
+    struct Case {
+        const char *menu;
+        std::vector<int> items;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"Options, languages",
+         {37, 38, 39, 40, 41},
+         {{MENU_OPTIONS_ALLEMAND, 39}, {MENU_OPTIONS_FRANCAIS, 37}, {MENU_OPTIONS_FRANCAIS, 37},
+          {MENU_OPTIONS_ITALIEN, 41}}},
+        {"Setup, ports",
+         {MENU_PARAMETRE_COM1, MENU_PARAMETRE_COM2},
+         {{MENU_PARAMETRE_COM2, MENU_PARAMETRE_COM2}, {MENU_PARAMETRE_COM1, MENU_PARAMETRE_COM1}}},
+        {"Window",
+         {Fen_menu[Data], Fen_menu[Afficheur], Fen_menu[Graph], MENU_FENETRE_CASCADE, MENU_FENETRE_MOSAIQUE},
+         {{Fen_menu[Afficheur], Fen_menu[Afficheur]}, {Fen_menu[Data], Fen_menu[Data]},
+          {Fen_menu[Graph], Fen_menu[Graph]}, {MENU_FENETRE_MOSAIQUE, Fen_menu[Graph]}}},
+        {"Options, save settings on exit",
+         {MENU_OPTIONS_ENREGIST2, MENU_OPTIONS_EXCEL},
+         {{MENU_OPTIONS_ENREGIST2, MENU_OPTIONS_ENREGIST2}, {MENU_OPTIONS_ENREGIST2, 0},
+          {MENU_OPTIONS_ENREGIST2, MENU_OPTIONS_ENREGIST2}}},
+    };
+    for (const Case &c : cases) {
+        for (size_t s = 0; s < c.steps.size(); ++s) {
+            zplat_test::chooseMenuItem(menu, c.steps[s].choose);
+            for (int item : c.items) {
+                const bool checked = item == c.steps[s].checked;
+                EXPECT_EQ(menuAttr(item, ATTR_CHECKED), int(checked)) << c.menu << ", step " << s << ", item " << item;
+                EXPECT_EQ(lookOf(item), checked ? MARK : NOTHING) << c.menu << ", step " << s << ", item " << item;
+            }
+        }
+    }
 }
 
 TEST_F(ProgramTest, HelpFileIsCopiedAtStartAndGoneWhenItsSourceIsMissing) {

@@ -79,6 +79,22 @@ std::vector<Tick> ticksOf(const GraphAxis &axis, double min, double max) {
     return out;
 }
 
+// True when the painter draws onto a device at a higher scale than 1 (a screen at twice the scale).
+bool scaledUp(const QPainter &p) {
+    const QTransform &t = p.deviceTransform();
+    return std::hypot(t.m11(), t.m12()) > 1.0 + 1e-9 || std::hypot(t.m21(), t.m22()) > 1.0 + 1e-9;
+}
+
+// Every line of the graph is one logical pixel wide (the fat line two), so that it keeps its
+// weight on a screen at a higher scale; a cosmetic pen of width 0 would stay one device pixel.
+QPen linePen(const QPainter &p, const QColor &colour, Qt::PenStyle style = Qt::SolidLine, double width = 1.0) {
+    QPen pen(colour, width, style);
+    // A pen wider than a device pixel adds a square end to every dash, which eats the gaps; with
+    // flat ends the dots and dashes keep the proportions they have at scale 1.
+    if (style != Qt::SolidLine && scaledUp(p)) pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
 Qt::PenStyle penStyleOf(int lineStyle) {
     switch (lineStyle) {
     case VAL_DASH: return Qt::DashLine;
@@ -116,12 +132,25 @@ bool clipSegment(const QRectF &r, QPointF &a, QPointF &b, bool *aMoved) {
     return true;
 }
 
-void drawMarker(QPainter &p, const QPointF &c, int style, const QColor &colour) {
+void drawMarker(QPainter &p, const QPointF &c, int style, const QColor &colour, bool scaled) {
     const double r = 3.0;
     QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    // Scaled up, the sides of a square drawn as lines cost a fraction of its outline stroked.
+    const QLineF sides[4] = {{box.topLeft(), box.topRight()},
+                             {box.topRight(), box.bottomRight()},
+                             {box.bottomRight(), box.bottomLeft()},
+                             {box.bottomLeft(), box.topLeft()}};
     switch (style) {
-    case VAL_EMPTY_SQUARE: p.setBrush(Qt::NoBrush); p.drawRect(box); break;
-    case VAL_SOLID_SQUARE: p.setBrush(colour); p.drawRect(box); break;
+    case VAL_EMPTY_SQUARE:
+    case VAL_SOLID_SQUARE:
+        p.setBrush(style == VAL_SOLID_SQUARE ? QBrush(colour) : QBrush(Qt::NoBrush));
+        if (!scaled) {
+            p.drawRect(box);
+            break;
+        }
+        if (style == VAL_SOLID_SQUARE) p.fillRect(box, colour);
+        p.drawLines(sides, 4);
+        break;
     case VAL_EMPTY_CIRCLE: p.setBrush(Qt::NoBrush); p.drawEllipse(box); break;
     case VAL_SOLID_CIRCLE: p.setBrush(colour); p.drawEllipse(box); break;
     case VAL_CROSS:
@@ -574,8 +603,7 @@ void GraphWidget::paintEvent(QPaintEvent *) {
 
     p.save();
     p.setClipRect(a);
-    QPen grid(rgb(control_->gridColour()), 0, Qt::SolidLine);
-    p.setPen(grid);
+    p.setPen(linePen(p, rgb(control_->gridColour())));
     if (control_->xGrid())
         for (const Tick &t : xt) p.drawLine(QPointF(sx(t.value), a.top()), QPointF(sx(t.value), a.bottom()));
     if (control_->yGrid())
@@ -584,7 +612,7 @@ void GraphWidget::paintEvent(QPaintEvent *) {
     for (int n = 1; n <= control_->numCursors(); ++n) paintCursor(p, l, n);
     p.restore();
 
-    p.setPen(QPen(Qt::black, 0));
+    p.setPen(linePen(p, Qt::black));
     p.setBrush(Qt::NoBrush);
     const QLineF outline[4] = {{a.topLeft(), a.topRight()},
                                {a.topRight(), a.bottomRight()},
@@ -634,13 +662,22 @@ void GraphWidget::paintPlot(QPainter &p, const Layout &l, const GraphPlot &plot)
     bool lines = plot.plotStyle != VAL_SCATTER;
     bool points = plot.plotStyle == VAL_CONNECTED_POINTS || plot.plotStyle == VAL_SCATTER;
     QRectF clip = a.adjusted(-2, -2, 2, 2);
+    // A polyline one device pixel wide takes the painter's fast pass. On a screen at a higher scale
+    // the pen is wider, and a long polyline stroked as one outline costs some ten times what the
+    // same segments cost drawn apart; at scale 1 the pixels stay those of the polyline.
+    const bool scaled = scaledUp(p);
     if (lines) {
-        QPen pen(colour, plot.plotStyle == VAL_FAT_LINE ? 2 : 0, penStyleOf(plot.lineStyle));
-        p.setPen(pen);
+        p.setPen(linePen(p, colour, penStyleOf(plot.lineStyle), plot.plotStyle == VAL_FAT_LINE ? 2.0 : 1.0));
         QPolygonF run;
         run.reserve(int(std::min<size_t>(i1 - i0, 1 << 16)));
+        QVector<QLineF> segments;
         auto flush = [&] {
-            if (run.size() >= 2) p.drawPolyline(run);
+            if (run.size() >= 2 && !scaled) p.drawPolyline(run);
+            if (run.size() >= 2 && scaled) {
+                segments.clear();
+                for (int k = 0; k + 1 < run.size(); ++k) segments.append(QLineF(run[k], run[k + 1]));
+                p.drawLines(segments);  // in one call, so that a dotted pattern runs on across the joins
+            }
             run.clear();
         };
         if (i1 - i0 == 1 && finite(i0)) {
@@ -668,12 +705,12 @@ void GraphWidget::paintPlot(QPainter &p, const Layout &l, const GraphPlot &plot)
         flush();
     }
     if (points) {
-        p.setPen(QPen(colour, 0));
+        p.setPen(linePen(p, colour));
         int every = std::max(1, plot.pointFrequency);
         for (size_t i = i0; i < i1; ++i) {
             if (i % size_t(every) != 0 || !finite(i)) continue;
             QPointF c = px(i);
-            if (clip.contains(c)) drawMarker(p, c, plot.pointStyle, colour);
+            if (clip.contains(c)) drawMarker(p, c, plot.pointStyle, colour, scaled);
         }
     }
 }
@@ -687,7 +724,7 @@ void GraphWidget::paintCursor(QPainter &p, const Layout &l, int n) {
     QPointF pt(a.left() + (x - l.xmin) * a.width() / (l.xmax - l.xmin),
                a.bottom() - (y - l.ymin) * a.height() / (l.ymax - l.ymin));
     QColor colour = rgb(c.colour);
-    p.setPen(QPen(colour, 0, c.style == VAL_DASHED_LONG_CROSS ? Qt::DashLine : Qt::SolidLine));
+    p.setPen(linePen(p, colour, c.style == VAL_DASHED_LONG_CROSS ? Qt::DashLine : Qt::SolidLine));
     bool vertical = c.style == VAL_LONG_CROSS || c.style == VAL_DASHED_LONG_CROSS || c.style == VAL_VERTICAL_LINE;
     bool horizontal = c.style == VAL_LONG_CROSS || c.style == VAL_DASHED_LONG_CROSS || c.style == VAL_HORIZONTAL_LINE;
     if (vertical && pt.x() >= a.left() && pt.x() <= a.right())
@@ -698,8 +735,8 @@ void GraphWidget::paintCursor(QPainter &p, const Layout &l, int n) {
         p.drawLine(QPointF(pt.x() - 6, pt.y()), QPointF(pt.x() + 6, pt.y()));
         p.drawLine(QPointF(pt.x(), pt.y() - 6), QPointF(pt.x(), pt.y() + 6));
     }
-    p.setPen(QPen(colour, 0));
-    if (a.contains(pt)) drawMarker(p, pt, c.pointStyle, colour);
+    p.setPen(linePen(p, colour));
+    if (a.contains(pt)) drawMarker(p, pt, c.pointStyle, colour, scaledUp(p));
 }
 
 int GraphWidget::cursorNear(const QPointF &pos) const {

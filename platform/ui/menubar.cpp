@@ -141,8 +141,10 @@ void MenuBar::refresh(MenuEntry &e) {
     if (!e.action) return;
     e.action->setEnabled(!e.dimmed);
     if (!e.isMenu) {
-        if (e.checked) e.action->setCheckable(true);
-        if (e.action->isCheckable()) e.action->setChecked(e.checked);
+        // Only a checked item is checkable: an unchecked checkable action shows an empty box, and
+        // an item that was once checked would then look unlike the others of its group.
+        e.action->setCheckable(e.checked);
+        e.action->setChecked(e.checked);
     }
 }
 

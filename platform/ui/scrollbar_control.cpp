@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -18,6 +17,29 @@ namespace {
 const int kRepeatDelayMs = 400;
 const int kRepeatIntervalMs = 60;
 const int kMinThumb = 8;
+
+// A raised or sunken button face, pixel for pixel as qDrawWinButton draws it at scale 1. Its edges
+// stay one logical pixel wide on a screen at a higher scale, where Qt's helper draws them one
+// device pixel wide, half the weight of the graph's lines above the bar.
+void drawButton(QPainter &p, const QRect &r, const QPalette &pal, bool sunken) {
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    if (w < 2 || h < 2) return;
+    const QColor outerTopLeft = sunken ? pal.shadow().color() : pal.light().color();
+    const QColor outerBottomRight = sunken ? pal.light().color() : pal.shadow().color();
+    const QColor innerTopLeft = sunken ? pal.dark().color() : pal.button().color();
+    const QColor innerBottomRight = sunken ? pal.button().color() : pal.dark().color();
+    p.fillRect(QRect(x, y, 1, h - 1), outerTopLeft);
+    p.fillRect(QRect(x, y, w - 1, 1), outerTopLeft);
+    p.fillRect(QRect(x, y + h - 1, w, 1), outerBottomRight);
+    p.fillRect(QRect(x + w - 1, y, 1, h), outerBottomRight);
+    if (w > 4 && h > 4) {
+        p.fillRect(QRect(x + 1, y + 1, 1, h - 3), innerTopLeft);
+        p.fillRect(QRect(x + 1, y + 1, w - 3, 1), innerTopLeft);
+        p.fillRect(QRect(x + 1, y + h - 2, w - 2, 1), innerBottomRight);
+        p.fillRect(QRect(x + w - 2, y + 1, 1, h - 2), innerBottomRight);
+    }
+    p.fillRect(QRect(x + 2, y + 2, w - 4, h - 4), pal.brush(QPalette::Button));
+}
 }  // namespace
 
 // ---- control --------------------------------------------------------------------------------
@@ -161,7 +183,7 @@ void ScrollBarWidget::paintEvent(QPaintEvent *) {
     const QPalette &pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Midlight));
     auto arrow = [&](const QRect &r, bool left, bool down) {
-        qDrawWinButton(&p, r, pal, down, &pal.brush(QPalette::Button));
+        drawButton(p, r, pal, down);
         int cx = r.center().x(), cy = r.center().y(), s = std::max(2, r.height() / 4);
         QPolygon tri;
         if (left) tri << QPoint(cx - s / 2, cy) << QPoint(cx + s / 2, cy - s) << QPoint(cx + s / 2, cy + s);
@@ -173,7 +195,7 @@ void ScrollBarWidget::paintEvent(QPaintEvent *) {
     arrow(decArrow(), true, held_ == ARROW_DEC);
     arrow(incArrow(), false, held_ == ARROW_INC);
     if (track().width() > 0 && control_->maximum() > control_->minimum())
-        qDrawWinButton(&p, thumb(), pal, false, &pal.brush(QPalette::Button));
+        drawButton(p, thumb(), pal, false);
 }
 
 bool ScrollBarWidget::stepHeld() {
