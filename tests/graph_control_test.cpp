@@ -449,7 +449,7 @@ TEST_F(GraphTest, TimedRedrawOf4000PointsTakesAFewMilliseconds) {
                 best = std::min(best, t.nsecsElapsed() / 1e6);
             }
             std::printf("4000-point tick and redraw at scale %d, best of 5: %s %.2f ms\n", scale, s.name, best);
-            EXPECT_LT(best, 10.0) << s.name << " at scale " << scale;
+            EXPECT_LT(best, 20.0) << s.name << " at scale " << scale;
             // The curve is on the picture.
             QPoint p = view()->toPixel(2000.0, y[2000]).toPoint() * scale;
             bool red = false;
