@@ -7,16 +7,37 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// The temporary file is "<file>.XXXXXXXX.tmp~", the X's drawn at random for each save.
 const char SUFFIXE[] = ".tmp~";
+constexpr size_t RANDOM_CHARS = 8;
+static_assert(sizeof(ReplaceFile::temporary) >= sizeof(ReplaceFile::target) + 1 + RANDOM_CHARS + sizeof SUFFIXE - 1,
+              "the temporary name of any target must fit");
+
+std::string folderOf(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The kernel's rule for links in shared folders, kept here because the links are followed here
+// and not by the kernel (which may not apply it at all): in a sticky folder that every user may
+// write, only a link of this user or of the folder's owner is followed.
+bool mayFollow(const std::string &path, const struct stat &link) {
+    if (link.st_uid == geteuid()) return true;
+    struct stat folder {};
+    if (stat(folderOf(path).c_str(), &folder) != 0) return false;
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || link.st_uid == folder.st_uid;
+}
 
 // The path with its symbolic links followed to the file they name, which need not exist yet
-// (a link may point at a file still to be made). false with errno set on a loop or a link
-// that cannot be read.
+// (a link may point at a file still to be made). false with errno set on a loop, a link that
+// cannot be read, or another user's link in a shared folder (EACCES).
 bool suivre_liens(const char *path, std::string *out) {
     std::string p = path;
     for (int sauts = 0; sauts < 40; ++sauts) {
@@ -24,6 +45,10 @@ bool suivre_liens(const char *path, std::string *out) {
         if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             *out = p;
             return true;
+        }
+        if (!mayFollow(p, st)) {
+            errno = EACCES;
+            return false;
         }
         char lien[PATH_MAX];
         ssize_t n = readlink(p.c_str(), lien, sizeof lien - 1);
@@ -38,6 +63,24 @@ bool suivre_liens(const char *path, std::string *out) {
     }
     errno = ELOOP;
     return false;
+}
+
+// Makes the temporary file under a name nobody can foresee, so that nothing another user
+// leaves in the folder takes its place or blocks it. The name goes into r->temporary.
+int createTemporary(ReplaceFile *r) {
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const size_t base = std::strlen(r->target);
+    std::memcpy(r->temporary, r->target, base);
+    r->temporary[base] = '.';
+    std::memcpy(r->temporary + base + 1 + RANDOM_CHARS, SUFFIXE, sizeof SUFFIXE);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[RANDOM_CHARS];
+        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
+        for (size_t i = 0; i < RANDOM_CHARS; ++i) r->temporary[base + 1 + i] = LETTERS[random[i] % 62];
+        const int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool ecrire_tout(int fd, const char *data, size_t size) {
@@ -55,10 +98,7 @@ bool ecrire_tout(int fd, const char *data, size_t size) {
 
 // The folder's entry for the file reaches the disk too, so that the rename survives a power cut.
 void synchroniser_dossier(const char *target) {
-    std::string dossier = target;
-    size_t barre = dossier.rfind('/');
-    dossier = barre == std::string::npos ? "." : (barre == 0 ? "/" : dossier.substr(0, barre));
-    int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
@@ -121,13 +161,11 @@ FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
         return nullptr;
     }
     if (!suivre_liens(path, &cible)) return nullptr;
-    if (cible.size() + sizeof SUFFIXE > sizeof r->temporary) {
+    if (cible.size() >= sizeof r->target) {
         errno = ENAMETOOLONG;
         return nullptr;
     }
     std::memcpy(r->target, cible.c_str(), cible.size() + 1);
-    std::memcpy(r->temporary, cible.c_str(), cible.size());
-    std::memcpy(r->temporary + cible.size(), SUFFIXE, sizeof SUFFIXE);
 
     struct stat st {};
     const bool existe = stat(r->target, &st) == 0;
@@ -142,9 +180,7 @@ FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
         return nullptr;
     }
 
-    // What a killed save left behind goes first.
-    unlink(r->temporary);
-    int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createTemporary(r);
     if (fd < 0) {
         if (dossier_ferme(errno)) return en_place(r, existe);
         return nullptr;
