@@ -50,13 +50,16 @@ int PathToText(const char *path, char *text, int size);
 // (path is then "").
 int TextToPath(const char *text, char *path, int size);
 
-// Saving a file whole. The new content goes to "<file>.tmp~" beside the file the path names
-// (symbolic links followed, so a link keeps pointing at its file), reaches the disk, and only
-// then takes the file's place with the file's owner and mode. A temporary file left by a save
-// that was killed goes at the next save of that file. When the folder takes no new file but
-// the file itself can be written (a read-only folder), the content is written over the file in
-// place, all at once, once complete and once the file has taken room for all of it. A file that
-// exists but cannot be written is refused.
+// Saving a file whole. The new content goes to a temporary file beside the file the path names,
+// "<file>.XXXXXXXX.tmp~" with a new random part each time (symbolic links followed, so a link
+// keeps pointing at its file), reaches the disk, and only then takes the file's place with the
+// file's owner and mode. In a sticky folder that every user may write, a link is followed only
+// when it belongs to the user or to the folder's owner, as the kernel does; another's is
+// refused (EACCES). What is already in the folder, a temporary file a killed save left
+// included, is left as it is. When the folder takes no new file but the file itself can be
+// written (a read-only folder), the content is written over the file in place, all at once,
+// once complete and once the file has taken room for all of it. A file that exists but cannot
+// be written is refused.
 typedef struct {
     FILE *file;  // where the new content is written
     int inPlace;
@@ -65,7 +68,7 @@ typedef struct {
     char *buffer;
     size_t size;
     char target[MAX_PATHNAME_LEN];
-    char temporary[MAX_PATHNAME_LEN + 8];
+    char temporary[MAX_PATHNAME_LEN + 16];
 } ReplaceFile;
 // The stream for the new content; null (errno set) when the file cannot be written at all.
 FILE *BeginReplaceFile(const char *path, ReplaceFile *r);

@@ -126,7 +126,7 @@ TEST_P(FileNames, SaveOpenRecentListAndWorkbookKeepTheName) {
         EXPECT_EQ(user.messages, std::vector<std::string>{});
     }
     EXPECT_EQ(testenv::readFile(target), RECORDING);
-    EXPECT_FALSE(testenv::exists(target + ".tmp~"));
+    EXPECT_EQ(testenv::temporaries(dir), std::vector<std::string>{});
     if (c.link) {
         EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
         EXPECT_EQ(modeOf(target), mode_t(0640));
@@ -181,7 +181,7 @@ TEST_P(FileNames, SaveOpenRecentListAndWorkbookKeepTheName) {
         EXPECT_TRUE(fs::is_symlink(dir + "/" + c.sheet));
         EXPECT_EQ(modeOf(sheetTarget), mode_t(0640));
     }
-    EXPECT_FALSE(testenv::exists(sheetTarget + ".tmp~"));
+    EXPECT_EQ(testenv::temporaries(dir), std::vector<std::string>{});
 }
 
 const std::string LONG_FOLDER = "/" + std::string(200, 'd');

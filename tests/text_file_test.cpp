@@ -293,7 +293,7 @@ TEST_F(TextFile, ExistingFileAsksAndNoGoesBackToTheChoice) {
     zplat_test::queueButton(1);
     Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
     EXPECT_EQ(testenv::readFile(home + "/old.dat"), "keep\nFIN\n");
-    EXPECT_FALSE(testenv::exists(home + "/old.dat.tmp~"));
+    EXPECT_EQ(testenv::temporaries(home), std::vector<std::string>{});
 }
 
 struct SaveNameCase {
@@ -406,22 +406,6 @@ TEST_F(TextFile, FailedWriteIsReportedAndKeepsThePreviousFile) {
     saveAs(home + "/no-such-folder/y.dat");
     EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
     EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] { saveAs(home + "/no-such-folder/y.dat"); }));
-
-    // The file beside the target cannot be made: the target is left as it was.
-    testenv::writeFile(home + "/x.dat", "previous\n");
-    fs::create_directory(home + "/x.dat.tmp~");
-    zplat_test::clearPopups();
-    zplat_test::queuePath(1, home + "/x.dat");
-    zplat_test::queueButton(1);
-    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
-    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
-    EXPECT_EQ(testenv::readFile(home + "/x.dat"), "previous\n");
-    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_FICHIER}, [&] {
-        zplat_test::queuePath(1, home + "/x.dat");
-        zplat_test::queueButton(1);
-        Gestion_fichier(menu, MENU_FICHIER_ENREGIST, 0, Fen_princ[PANEL_PRINC]);
-    }));
-    EXPECT_EQ(testenv::readFile(home + "/x.dat"), "previous\n");
 }
 
 struct ReadCase {

@@ -1,7 +1,11 @@
-// Saving a file whole: through symbolic links to the file they name, keeping its mode, removing
-// what a killed save left, refusing what may not be written; the settings file on it; and a
-// read-only program folder, checked as a user without privileges (root writes anywhere).
+// Saving a file whole: through symbolic links to the file they name, keeping its mode, leaving
+// what else is in the folder, refusing what may not be written; the settings file on it; a
+// folder other users share; a save that fails; the write signals; and a read-only program
+// folder, checked as a user without privileges (root writes anywhere).
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +16,10 @@
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,15 +65,44 @@ protected:
     std::string dir;
 };
 
-TEST_F(WholeSave, ReplacesTheFileKeepingItsModeAndRemovesAStaleTemporary) {
+// Whatever is in the folder, at the name a temporary file once had or left by a killed save,
+// blocks nothing and stays as it is; the file keeps its mode, a new one gets the usual mode.
+TEST_F(WholeSave, ReplacesTheFileKeepingItsModeAndLeavesWhatElseIsInTheFolder) {
     const std::string f = dir + "/a.dat";
     testenv::writeFile(f, "old");
     chmod(f.c_str(), 0604);
     testenv::writeFile(f + ".tmp~", "left by a save that was killed");
+    fs::create_directory(dir + "/b.dat.tmp~");
+    testenv::writeFile(dir + "/b.dat.tmp~/x", "");
+    const mode_t mask = umask(022);
     ASSERT_TRUE(save(f, "new"));
+    const bool made = save(dir + "/b.dat", "made");
+    umask(mask);
     EXPECT_EQ(testenv::readFile(f), "new");
     EXPECT_EQ(modeOf(f), mode_t(0604));
-    EXPECT_FALSE(testenv::exists(f + ".tmp~"));
+    EXPECT_EQ(testenv::readFile(f + ".tmp~"), "left by a save that was killed");
+    EXPECT_TRUE(made);
+    EXPECT_EQ(modeOf(dir + "/b.dat"), mode_t(0644));
+    EXPECT_EQ(testenv::names(dir), (std::vector<std::string>{"a.dat", "a.dat.tmp~", "b.dat", "b.dat.tmp~"}));
+    EXPECT_EQ(testenv::names(dir + "/b.dat.tmp~"), std::vector<std::string>{"x"});
+}
+
+// Two saves of one file at once each have a temporary file of their own.
+TEST_F(WholeSave, TwoSavesOfOneFileAtOnceDoNotBlockEachOther) {
+    const std::string f = dir + "/a.dat";
+    testenv::writeFile(f, "old");
+    ReplaceFile first, second;
+    FILE *one = BeginReplaceFile(f.c_str(), &first);
+    ASSERT_NE(one, nullptr);
+    FILE *two = BeginReplaceFile(f.c_str(), &second);
+    ASSERT_NE(two, nullptr) << std::strerror(errno);
+    std::fputs("first", one);
+    std::fputs("second", two);
+    EXPECT_EQ(EndReplaceFile(&first), 0);
+    EXPECT_EQ(testenv::readFile(f), "first");
+    EXPECT_EQ(EndReplaceFile(&second), 0);
+    EXPECT_EQ(testenv::readFile(f), "second");
+    EXPECT_EQ(testenv::names(dir), std::vector<std::string>{"a.dat"});
 }
 
 // Links are followed to the file they name, relative to the link's folder, through a chain and
@@ -83,7 +118,7 @@ TEST_F(WholeSave, WritesThroughSymbolicLinks) {
     EXPECT_TRUE(fs::is_symlink(dir + "/hop.dat"));
     EXPECT_EQ(testenv::readFile(dir + "/real/file.dat"), "through");
     EXPECT_EQ(modeOf(dir + "/real/file.dat"), mode_t(0600));
-    EXPECT_FALSE(testenv::exists(dir + "/link.dat.tmp~"));
+    EXPECT_EQ(testenv::names(dir), (std::vector<std::string>{"hop.dat", "link.dat", "real"}));
 
     ASSERT_EQ(symlink((dir + "/real/later.dat").c_str(), (dir + "/dangling.dat").c_str()), 0);
     ASSERT_TRUE(save(dir + "/dangling.dat", "made"));
@@ -103,13 +138,19 @@ TEST_F(WholeSave, GivingUpOrFailingLeavesTheOldFileAndNoTemporary) {
     std::fputs("half", out);
     CancelReplaceFile(&r);
     EXPECT_EQ(testenv::readFile(f), "old");
-    EXPECT_FALSE(testenv::exists(f + ".tmp~"));
+    EXPECT_EQ(testenv::names(dir), std::vector<std::string>{"a.dat"});
 
-    // Something at the temporary name that cannot be removed: refused, nothing written.
-    fs::create_directory(f + ".tmp~");
-    testenv::writeFile(f + ".tmp~/x", "");
-    EXPECT_FALSE(save(f, "new"));
-    EXPECT_EQ(testenv::readFile(f), "old");
+    // The rename fails: the file became a folder that is not empty while the content was written.
+    out = BeginReplaceFile(f.c_str(), &r);
+    ASSERT_NE(out, nullptr);
+    std::fputs("new", out);
+    fs::remove(f);
+    fs::create_directory(f);
+    testenv::writeFile(f + "/x", "");
+    EXPECT_NE(EndReplaceFile(&r), 0);
+    EXPECT_EQ(testenv::names(dir), std::vector<std::string>{"a.dat"});
+    EXPECT_EQ(testenv::names(f), std::vector<std::string>{"x"});
+
     EXPECT_FALSE(save(dir, "a folder is no file"));
     EXPECT_FALSE(save(dir + "/no-such-folder/a.dat", "x"));
 }
@@ -118,7 +159,7 @@ TEST_F(WholeSave, GivingUpOrFailingLeavesTheOldFileAndNoTemporary) {
 // cannot take the whole of it (a full disk, here a size limit) is left as it was, and a new one
 // is not left behind.
 TEST_F(WholeSave, InPlaceTheOldFileStaysUntilTheWholeContentFits) {
-    // "<name>.tmp~" is longer than a name may be: nothing can be made beside these files.
+    // A temporary name is longer than a name may be: nothing can be made beside these files.
     const std::string f = dir + "/" + std::string(253, 'n');
     const std::string old(1000, 'o');
     testenv::writeFile(f, old);
@@ -146,8 +187,8 @@ TEST_F(WholeSave, InPlaceTheOldFileStaysUntilTheWholeContentFits) {
     EXPECT_EQ(names, std::vector<std::string>{std::string(253, 'n')});
 }
 
-// The settings file on the same routine: through a link, a stale temporary removed.
-TEST(SettingsSave, ExitWritesThroughALinkAndRemovesAStaleTemporary) {
+// The settings file on the same routine: through a link, a stale temporary left as it is.
+TEST(SettingsSave, ExitWritesThroughALinkAndLeavesAStaleTemporary) {
     const std::string home = probe::prepareHome("settings_link");
     fs::create_directories(home + "/elsewhere");
     const std::string real = home + "/elsewhere/settings";
@@ -165,7 +206,182 @@ TEST(SettingsSave, ExitWritesThroughALinkAndRemovesAStaleTemporary) {
     EXPECT_EQ(testenv::readFile(real).substr(0, 9), "1\n1\n" + home.substr(0, 5));
     EXPECT_NE(testenv::readFile(real).find("\n4242\n"), std::string::npos);
     EXPECT_EQ(modeOf(real), mode_t(0600));
-    EXPECT_FALSE(testenv::exists(real + ".tmp~"));
+    EXPECT_EQ(testenv::readFile(real + ".tmp~"), "stale");
+    EXPECT_EQ(testenv::names(home + "/elsewhere"), (std::vector<std::string>{"settings", "settings.tmp~"}));
+}
+
+// ---- a folder other users share --------------------------------------------------------------
+
+// The program started, with one row in its Data list.
+std::string startWithOneRow(const char *name) {
+    if (probe::startProgram(name) != 0) return "";
+    const std::string home = std::getenv("ZEPHIRAK_HOME");
+    testenv::writeFile(home + "/seed.dat", "fresh\nFIN\n");
+    char seed[MAX_PATHNAME_LEN];
+    std::snprintf(seed, sizeof seed, "%s/seed.dat", home.c_str());
+    ouverture_fichier(seed);
+    return inc == 1 ? home : "";
+}
+
+// File > Save over a file that exists, answered Yes.
+void saveOver(const std::string &path) {
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, path);
+    zplat_test::queueButton(1);
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+}
+
+// In a sticky folder that every user may write, a link is followed only when it belongs to the
+// user or to the folder's owner. The layer follows links itself, so the rule holds whatever the
+// kernel is set to; a refused link is never opened, so the file it names stays as it was.
+// Another user is the link or the folder given to another uid.
+TEST(SharedFolder, AnotherUsersLinkIsFollowedOnlyWhereTheKernelWould) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+    const std::string home = startWithOneRow("shared_links");
+    ASSERT_NE(home, "");
+    const uid_t other = 65534;
+    const std::string shared = home + "/shared", ours = home + "/ours.dat";
+    struct Case {
+        const char *name;
+        mode_t folderMode;
+        bool othersFolder, othersLink;
+        bool throughOwnLink;  // chosen as a link of ours, in a folder of ours, to the shared one
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared folder", 01777, false, true, false, false},
+        {"the same reached through a link of ours", 01777, false, true, true, false},
+        {"our own link in another user's shared folder", 01777, true, false, false, true},
+        {"the link of the shared folder's owner", 01777, true, true, false, true},
+        {"another user's link in a folder that is not sticky", 0777, false, true, false, true},
+        {"another user's link in a sticky folder not all may write", 01770, false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared);
+        fs::remove_all(home + "/own");
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), c.othersFolder ? other : 0, -1), 0);
+        chmod(shared.c_str(), c.folderMode);
+        testenv::writeFile(ours, "ours\nFIN\n");
+        ASSERT_EQ(symlink("../ours.dat", (shared + "/x.dat").c_str()), 0);
+        if (c.othersLink) ASSERT_EQ(lchown((shared + "/x.dat").c_str(), other, -1), 0);
+        std::string chosen = shared + "/x.dat";
+        if (c.throughOwnLink) {
+            fs::create_directory(home + "/own");
+            chosen = home + "/own/x.dat";
+            ASSERT_EQ(symlink("../shared/x.dat", chosen.c_str()), 0);
+        }
+        const std::vector<std::string> inShared = testenv::names(shared), inHome = testenv::names(home);
+
+        saveOver(chosen);
+        if (c.followed) {
+            EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+            EXPECT_EQ(testenv::readFile(ours), "fresh\nFIN\n");
+        } else {
+            EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+            EXPECT_EQ(testenv::readFile(ours), "ours\nFIN\n");
+        }
+        EXPECT_TRUE(fs::is_symlink(shared + "/x.dat"));
+        EXPECT_EQ(testenv::names(shared), inShared);
+        EXPECT_EQ(testenv::names(home), inHome);
+    }
+}
+
+// Another user's file at the name that the temporary file used to have: the save goes through
+// and the file stays, even for root, who could remove it.
+TEST(SharedFolder, AnotherUsersFileAtATemporaryNameBlocksNothing) {
+    const std::string home = startWithOneRow("shared_temporary");
+    ASSERT_NE(home, "");
+    const std::string shared = home + "/shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    testenv::writeFile(shared + "/z.dat", "old\nFIN\n");
+    testenv::writeFile(shared + "/z.dat.tmp~", "another user's");
+    if (geteuid() == 0) ASSERT_EQ(chown((shared + "/z.dat.tmp~").c_str(), 65534, 65534), 0);
+    saveOver(shared + "/z.dat");
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(testenv::readFile(shared + "/z.dat"), "fresh\nFIN\n");
+    EXPECT_EQ(testenv::readFile(shared + "/z.dat.tmp~"), "another user's");
+    EXPECT_EQ(testenv::names(shared), (std::vector<std::string>{"z.dat", "z.dat.tmp~"}));
+}
+
+// ---- a save that fails --------------------------------------------------------------------------
+
+// A small file system of our own, in a mount namespace of this process so that it goes with the
+// process whatever happens. false where this process may not mount.
+bool mountSmallDisk(const std::string &dir) {
+    static const bool own = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    fs::create_directories(dir);
+    return own && mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+// Fills the file system of `dir` to the last byte.
+void fill(const std::string &dir) {
+    int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, "f", 1) > 0) {
+    }
+    close(fd);
+}
+
+// However a save fails, the folder keeps the old file and gets nothing beside it.
+TEST(FailedSave, LeavesTheFolderAsItWas) {
+    const std::string home = startWithOneRow("failed_save");
+    ASSERT_NE(home, "");
+    std::string rows;
+    for (int i = 0; i < 200; ++i) rows += " 10:00:" + std::to_string(10 + i % 50) + "    1.5            V/m\n";
+    testenv::writeFile(home + "/rows.dat", rows + "FIN\n");
+    char rowsPath[MAX_PATHNAME_LEN];
+    std::snprintf(rowsPath, sizeof rowsPath, "%s/rows.dat", home.c_str());
+
+    enum Way { RowTooLong, DiskFull, SizeLimit, ReadOnlyFolder };
+    struct Case {
+        const char *name;
+        Way way;
+    } cases[] = {{"a row too long", RowTooLong},
+                 {"the disk full", DiskFull},
+                 {"a limit on the size of a file", SizeLimit},
+                 {"a folder that cannot be written", ReadOnlyFolder}};
+    std::vector<std::string> skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = home + "/" + std::to_string(int(c.way));
+        const bool smallDisk = c.way == DiskFull || c.way == ReadOnlyFolder;
+        if (smallDisk && !mountSmallDisk(folder)) {
+            skipped.push_back(c.name);
+            continue;
+        }
+        fs::create_directories(folder);
+        testenv::writeFile(folder + "/old.dat", "old\nFIN\n");
+        if (c.way == DiskFull) fill(folder);
+        if (c.way == ReadOnlyFolder)
+            ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, nullptr, 0);
+        ouverture_fichier(rowsPath);
+        ASSERT_EQ(inc, 200);
+        if (c.way == RowTooLong) {
+            const std::string row = "N\xB0 201 " + std::string(600, 'y');
+            InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, row.c_str(), row.c_str());
+            inc += 1;
+        }
+        const std::vector<std::string> before = testenv::names(folder);
+
+        rlimit was{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        const rlimit small{64, was.rlim_max};
+        if (c.way == SizeLimit) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saveOver(folder + "/old.dat");
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+        EXPECT_EQ(testenv::readFile(folder + "/old.dat"), "old\nFIN\n");
+        EXPECT_EQ(testenv::names(folder), before);
+        if (smallDisk) umount2(folder.c_str(), MNT_DETACH);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "no file system of its own could be mounted for " << skipped.front();
 }
 
 // ---- a limit on the size of a file ------------------------------------------------------------
@@ -175,16 +391,6 @@ const char LIMITED[] = "ZEPHIRAK_SIZE_LIMIT_CHECK";
 // Settings of 24 lines with the save-on-exit mark given.
 std::string settings(const std::string &home, int mark) {
     return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
-}
-
-// The names in a folder that end as a save's temporary file does.
-std::vector<std::string> temporaries(const std::string &dir) {
-    std::vector<std::string> found;
-    for (const auto &e : fs::recursive_directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0) found.push_back(name);
-    }
-    return found;
 }
 
 // Runs one test of this program again in a child process, its output in `log`: `start` sets the
@@ -265,7 +471,7 @@ void checkSizeLimit(const std::string &home) {
     EXPECT_TRUE(testenv::readFile(home + "/old.dat") == oldDat);
     EXPECT_TRUE(testenv::readFile(work + "/Zep01.xls") == oldBook);
     EXPECT_TRUE(testenv::readFile(ini) == oldIni);
-    EXPECT_EQ(temporaries(home), std::vector<std::string>{});
+    EXPECT_EQ(testenv::temporaries(home), std::vector<std::string>{});
     EXPECT_EQ(written, -1);
     EXPECT_EQ(pipeError, EPIPE);
 }
@@ -293,6 +499,47 @@ TEST(SizeLimit, WritesPastTheLimitAreReportedAndKillNothing) {
         setenv(LIMITED, "1", 1);
         execv(program.c_str(), argv);
     });
+}
+
+// The signal mask of one field of /proc/PID/status ("SigIgn", "SigCgt").
+unsigned long long signalField(const std::string &status, const std::string &field) {
+    const size_t at = status.find("\n" + field + ":");
+    if (at == std::string::npos) return ~0ull;
+    return std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
+}
+
+unsigned long long bit(int signal) { return 1ull << (signal - 1); }
+
+// The program catches the write signals with a handler, not by ignoring them, so that the web
+// browser that Help starts gets their defaults back at exec: a browser that ignored them would
+// write on past a file-size limit or into a closed pipe. Help opens the address through Qt, which
+// on a desktop starts xdg-open with QProcess::startDetached; the offscreen platform starts no
+// browser, so the test starts one the same way: a script that reports its dispositions into a
+// FIFO.
+TEST(WriteSignals, AProgramStartedFromHereGetsTheirDefaults) {
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    ASSERT_EQ(probe::startProgram("browser_signals"), 0);
+    const std::string home = std::getenv("ZEPHIRAK_HOME");
+    const unsigned long long ours = signalField(testenv::readFile("/proc/self/status"), "SigCgt");
+    EXPECT_EQ(ours & (bit(SIGXFSZ) | bit(SIGPIPE)), bit(SIGXFSZ) | bit(SIGPIPE)) << "caught by the program";
+
+    const std::string bin = home + "/bin", report = home + "/report";
+    fs::create_directory(bin);
+    ASSERT_EQ(mkfifo(report.c_str(), 0600), 0);
+    testenv::writeFile(bin + "/xdg-open", "#!/bin/sh\ncat /proc/$$/status > '" + report + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    QProcess browser;
+    browser.setProgram(QString::fromStdString(bin + "/xdg-open"));
+    browser.setArguments({QStringLiteral("https://example.invalid/")});
+    ASSERT_TRUE(browser.startDetached());
+
+    testenv::HangGuard guard;
+    const std::string status = testenv::readFile(report);
+    const unsigned long long ignored = signalField(status, "SigIgn");
+    ASSERT_NE(ignored, ~0ull) << status;
+    EXPECT_EQ(ignored & bit(SIGXFSZ), 0u);
+    EXPECT_EQ(ignored & bit(SIGPIPE), 0u);
 }
 
 // ---- a read-only program folder ---------------------------------------------------------------

@@ -361,21 +361,21 @@ using namespace zui;
 
 namespace {
 
-void ne_rien_faire(int) {}
+void doNothing(int) {}
 
 // A write past the file-size limit (SIGXFSZ) or into a pipe that nobody reads (SIGPIPE) would
 // end the program by default; with a handler that does nothing, the write fails with EFBIG or
 // EPIPE and is reported as any failed write. A handler, not SIG_IGN: a program started from
 // here gets the default back at exec. A disposition someone else chose is left alone.
 void writesFailRatherThanKill() {
-    for (int signal_ecriture : {SIGXFSZ, SIGPIPE}) {
-        struct sigaction actuelle {};
-        if (sigaction(signal_ecriture, nullptr, &actuelle) != 0 || actuelle.sa_handler != SIG_DFL) continue;
+    for (int writeSignal : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction current {};
+        if (sigaction(writeSignal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
         struct sigaction action {};
-        action.sa_handler = ne_rien_faire;
+        action.sa_handler = doNothing;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        sigaction(signal_ecriture, &action, nullptr);
+        sigaction(writeSignal, &action, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,24 @@ void writeFile(const std::string &path, const std::string &bytes) {
 }
 
 bool exists(const std::string &path) { return fs::exists(path); }
+
+std::vector<std::string> names(const std::string &dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator(dir, ec)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> temporaries(const std::string &dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &e : fs::recursive_directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0) found.push_back(name);
+    }
+    return found;
+}
 
 std::string zipEntry(const std::string &path, const char *name) {
     int err = 0;
