@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <zip.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -83,6 +85,16 @@ std::string utf8(const char *cp1252) {
 }
 
 std::string q(const std::string &text) { return "\"" + text + "\""; }
+
+// The workbook at `path` with one part more.
+void addPart(const std::string &path, const char *name, const QByteArray &bytes) {
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), 0, &err);
+    ASSERT_NE(za, nullptr);
+    zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    ASSERT_GE(zip_file_add(za, name, src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
 std::string num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString(); }
 
 // A real-time row as Stop leaves it: "N°" and the number in four, a blank, then the reading's row.
@@ -319,6 +331,39 @@ TEST_F(ExcelExport, MissingTemplateFailsTheFirstExportAndRunRecovers) {
     zplat_test::clearPopups();
     Fermeture_Excel();
     EXPECT_TRUE(zplat_test::popups().empty());
+}
+
+// A template too large to read, or with a part named outside it, is a bad one: whether it is so
+// at Run or becomes so after an export, the export ends in its error with the target as it was.
+TEST_F(ExcelExport, ABadTemplateFailsTheExportAndKeepsTheTarget) {
+    const std::string templ = home + "/zep.xl";
+    const std::string good = testenv::readFile(templ);
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+
+    addPart(templ, "xl/media/large.bin", QByteArray(5 << 20, '\0'));
+    testenv::writeFile(work + "/Zep01.xls", "old");
+    run();
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
+    EXPECT_EQ(buttons(), NOT_STARTED);
+
+    testenv::writeFile(templ, good);
+    zplat_test::clearPopups();
+    press(PANEL_EXCEL_LANCER);
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    ASSERT_TRUE(probe::errorBoxes().empty());
+    const std::string exported = testenv::readFile(work + "/Zep01.xls");
+    addPart(templ, "../evil.xml", "<x/>");
+    SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
+    zplat_test::clearPopups();
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), exported);
+    EXPECT_EQ(inc_feuille, 1);
 }
 
 // ---- the export -------------------------------------------------------------------------
