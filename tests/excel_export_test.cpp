@@ -414,6 +414,20 @@ TEST_F(ExcelExport, RealTimeWithoutReadingsWritesTheHeadingsOnly) {
               (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")}}));
 }
 
+// A replayed row or a meter's unit can hold bytes that XML cannot carry: they are left out of
+// the cells, and the sheet stays one that a spreadsheet program reads.
+TEST_F(ExcelExport, BytesThatXmlCannotCarryAreLeftOutOfTheCells) {
+    run();
+    showRealtime({realtimeRow(1, "1\x01:00:00", 1.5, "SMOOTH", "V/m"), realtimeRow(2, "10:00:\x1F" "5", 2.5, "", "V/m")},
+                 {1.5, 2.5}, "\x02V/m\x1B");
+    press(PANEL_EXCEL_EXPORTER);
+    ASSERT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(readSheet(work + "/Zep01.xls"),
+              (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")},
+                    {"1", q("1:00:00"), "1.5", q("SMOOTH"), q("V/m")},
+                    {"2", q("10:00:5"), "2.5", "", q("V/m")}}));
+}
+
 // A replayed file can bring "nan" or "inf" in its value field: the cell must be an error cell,
 // not a number cell holding text, or the workbook does not open.
 TEST_F(ExcelExport, ValueThatIsNoNumberIsWrittenAsAnErrorCell) {

@@ -342,6 +342,57 @@ TEST_F(WorkbookFileTest, ATemplateWhoseFirstSheetIsNoWorksheetIsRefused) {
     }
 }
 
+// A saved sheet read as another program reads it, not through this reader: each cell under its
+// row, by its own reference and with its style, once, in order, rows too; past column Z, over a
+// template's styled cell, and with the rows written out of order.
+TEST_F(WorkbookFileTest, EachSavedCellIsNamedByItsPlaceWithItsStyle) {
+    const QByteArray source = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+  <sheetData><row r="2"><c r="Z2" s="3"><v>1</v></c><c r="AA2" s="4"><v>2</v></c></row></sheetData>
+</worksheet>
+)";
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(templateWithSheet(dir, source), &error)) << error;
+    book.setText(3, 53, "ba");
+    book.setText(3, 26, "first");
+    book.setText(3, 26, "z");
+    book.setNumber(1, 703, 703);
+    book.setNumber(1, 702, 702);
+    book.setNumber(1, 1, 1);
+    book.setNumber(2, 27, 27);
+    book.setNumber(2, 52, 52);
+    const std::string path = dir + "/places.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+
+    // Row, reference, style, type, value.
+    std::vector<std::vector<std::string>> cells;
+    std::string row;
+    QXmlStreamReader r(zipEntry(path, SHEET));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        const auto a = r.attributes();
+        if (r.name() == u"row") row = a.value("r").toString().toStdString();
+        if (r.name() == u"c")
+            cells.push_back({row, a.value("r").toString().toStdString(), a.value("s").toString().toStdString(),
+                             a.value("t").toString().toStdString()});
+        if ((r.name() == u"v" || r.name() == u"t") && !cells.empty())
+            cells.back().push_back(r.readElementText().toStdString());
+    }
+    ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{
+                         {"1", "A1", "", "", "1"},
+                         {"1", "ZZ1", "", "", "702"},
+                         {"1", "AAA1", "", "", "703"},
+                         {"2", "Z2", "3", "", "1"},
+                         {"2", "AA2", "4", "", "27"},
+                         {"2", "AZ2", "", "", "52"},
+                         {"3", "Z3", "", "inlineStr", "z"},
+                         {"3", "BA3", "", "inlineStr", "ba"},
+                     }));
+}
+
 // The template is read whole into memory: a package that would take more than a few megabytes,
 // whatever its parts say of themselves, is refused, and for its size before any part is read; so
 // is one with a part named outside it, which would be copied into every workbook saved from it.
@@ -400,6 +451,26 @@ TEST_F(WorkbookFileTest, ATemplateTooLargeOrWithAPartNamedOutsideItIsRefused) {
         std::string error;
         EXPECT_FALSE(book.load(path, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// What XML 1.0 cannot carry is left out of a text, and only that.
+TEST(XmlSafe, LeavesOutWhatXmlCannotCarry) {
+    const struct {
+        const char16_t *text, *safe;
+    } cases[] = {
+        {u"12.5 V/m", u"12.5 V/m"},
+        {u"\t\n\r", u"\t\n\r"},
+        {u"\x01" u"a\x08" u"b\x0B\x0C" u"c\x1F", u"abc"},
+        {u"\x02\x1B", u""},
+        {u"\x7F\x85\xA0", u"\x7F\x85\xA0"},
+        {u"\uFFFD\uFFFE\uFFFF", u"\uFFFD"},
+        {u"\U0001D11E", u"\U0001D11E"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toHex(' ').toStdString());
+        EXPECT_EQ(zsheet::xmlSafe(text), QString::fromUtf16(c.safe));
     }
 }
 

@@ -116,23 +116,6 @@ QString readStringItem(QXmlStreamReader &r) {
     return text;
 }
 
-// Characters that XML 1.0 cannot carry are left out of a text.
-QString xmlSafe(const QString &text) {
-    // Almost every text has none: it is kept as it is, without a copy.
-    auto unsafe = [](QChar c) {
-        ushort u = c.unicode();
-        return !(u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r'));
-    };
-    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        ushort u = c.unicode();
-        if (u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r')) out += c;
-    }
-    return out;
-}
-
 QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 // XML written straight into one byte array, byte for byte as QXmlStreamWriter writes it (the same
@@ -228,6 +211,20 @@ private:
 };
 
 }  // namespace
+
+QString xmlSafe(const QString &text) {
+    auto unsafe = [](QChar c) {
+        ushort u = c.unicode();
+        return !(u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r'));
+    };
+    // Almost every text has none: it is kept as it is, without a copy.
+    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!unsafe(c)) out += c;
+    return out;
+}
 
 bool parseCellReference(const QString &ref, int *row, int *column) {
     qsizetype i = 0;
