@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <zip.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -83,6 +85,16 @@ std::string utf8(const char *cp1252) {
 }
 
 std::string q(const std::string &text) { return "\"" + text + "\""; }
+
+// The workbook at `path` with one part more.
+void addPart(const std::string &path, const char *name, const QByteArray &bytes) {
+    int err = 0;
+    zip_t *za = zip_open(path.c_str(), 0, &err);
+    ASSERT_NE(za, nullptr);
+    zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    ASSERT_GE(zip_file_add(za, name, src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
 std::string num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString(); }
 
 // A real-time row as Stop leaves it: "N°" and the number in four, a blank, then the reading's row.
@@ -321,6 +333,39 @@ TEST_F(ExcelExport, MissingTemplateFailsTheFirstExportAndRunRecovers) {
     EXPECT_TRUE(zplat_test::popups().empty());
 }
 
+// A template too large to read, or with a part named outside it, is a bad one: whether it is so
+// at Run or becomes so after an export, the export ends in its error with the target as it was.
+TEST_F(ExcelExport, ABadTemplateFailsTheExportAndKeepsTheTarget) {
+    const std::string templ = home + "/zep.xl";
+    const std::string good = testenv::readFile(templ);
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+
+    addPart(templ, "xl/media/large.bin", QByteArray(5 << 20, '\0'));
+    testenv::writeFile(work + "/Zep01.xls", "old");
+    run();
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), "old");
+    EXPECT_EQ(buttons(), NOT_STARTED);
+
+    testenv::writeFile(templ, good);
+    zplat_test::clearPopups();
+    press(PANEL_EXCEL_LANCER);
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    ASSERT_TRUE(probe::errorBoxes().empty());
+    const std::string exported = testenv::readFile(work + "/Zep01.xls");
+    addPart(templ, "../evil.xml", "<x/>");
+    SetCtrlVal(dlg, PANEL_EXCEL_FEUILLE, "Zep01.xls");
+    zplat_test::clearPopups();
+    zplat_test::queueButton(1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
+    EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), exported);
+    EXPECT_EQ(inc_feuille, 1);
+}
+
 // ---- the export -------------------------------------------------------------------------
 
 TEST_F(ExcelExport, NothingOnShowIsRefusedBeforeAnyQuestion) {
@@ -367,6 +412,20 @@ TEST_F(ExcelExport, RealTimeWithoutReadingsWritesTheHeadingsOnly) {
     press(PANEL_EXCEL_EXPORTER);
     EXPECT_EQ(readSheet(work + "/Zep01.xls"),
               (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")}}));
+}
+
+// A replayed row or a meter's unit can hold bytes that XML cannot carry: they are left out of
+// the cells, and the sheet stays one that a spreadsheet program reads.
+TEST_F(ExcelExport, BytesThatXmlCannotCarryAreLeftOutOfTheCells) {
+    run();
+    showRealtime({realtimeRow(1, "1\x01:00:00", 1.5, "SMOOTH", "V/m"), realtimeRow(2, "10:00:\x1F" "5", 2.5, "", "V/m")},
+                 {1.5, 2.5}, "\x02V/m\x1B");
+    press(PANEL_EXCEL_EXPORTER);
+    ASSERT_TRUE(zplat_test::popups().empty());
+    EXPECT_EQ(readSheet(work + "/Zep01.xls"),
+              (Grid{{q("N\xC2\xB0"), q("Time"), q("Measurement"), q("Type"), q("Unit")},
+                    {"1", q("1:00:00"), "1.5", q("SMOOTH"), q("V/m")},
+                    {"2", q("10:00:5"), "2.5", "", q("V/m")}}));
 }
 
 // A replayed file can bring "nan" or "inf" in its value field: the cell must be an error cell,

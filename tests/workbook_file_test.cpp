@@ -9,6 +9,8 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,47 @@ std::string templateWithParts(const std::string &dir, const std::vector<std::pai
 // A copy of the program's template whose sheet part is `sheet`.
 std::string templateWithSheet(const std::string &dir, const QByteArray &sheet) {
     return templateWithParts(dir, {{SHEET, sheet}});
+}
+
+uint32_t le32(const std::string &b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+void putLe32(std::string &b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+}
+
+// The archive with the part `name` saying it unpacks to `size` bytes, in its local header and in
+// the archive's directory; its bytes are left as they are.
+void declareSize(const std::string &path, const char *name, uint32_t size) {
+    std::string b = testenv::readFile(path);
+    const std::string wanted = name;
+    const struct {
+        const char *signature;
+        size_t nameLength, nameAt, sizeAt;
+    } headers[] = {{"PK\x03\x04", 26, 30, 22}, {"PK\x01\x02", 28, 46, 24}};
+    int changed = 0;
+    for (const auto &h : headers)
+        for (size_t at = b.find(h.signature); at != std::string::npos; at = b.find(h.signature, at + 4)) {
+            const size_t length = uint8_t(b[at + h.nameLength]) | size_t(uint8_t(b[at + h.nameLength + 1])) << 8;
+            if (b.compare(at + h.nameAt, length, wanted) != 0 || length != wanted.size()) continue;
+            putLe32(b, at + h.sizeAt, size);
+            ++changed;
+        }
+    EXPECT_EQ(changed, 2) << name;
+    testenv::writeFile(path, b);
+}
+
+// The archive made `count` bytes longer, between its parts and its directory: the parts read as
+// before.
+void padBeforeDirectory(const std::string &path, size_t count) {
+    std::string b = testenv::readFile(path);
+    const size_t end = b.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    const uint32_t directory = le32(b, end + 16);
+    b.insert(directory, count, '\0');
+    putLe32(b, end + count + 16, directory + uint32_t(count));
+    testenv::writeFile(path, b);
 }
 
 // The part as a list of tokens, leaving out the cells and the dimension, which a save writes anew.
@@ -296,6 +339,138 @@ TEST_F(WorkbookFileTest, ATemplateWhoseFirstSheetIsNoWorksheetIsRefused) {
         std::string error;
         EXPECT_FALSE(book.load(templateWithParts(dir, c.parts), &error));
         EXPECT_NE(error.find("no first sheet"), std::string::npos) << error;
+    }
+}
+
+// A saved sheet read as another program reads it, not through this reader: each cell under its
+// row, by its own reference and with its style, once, in order, rows too; past column Z, over a
+// template's styled cell, and with the rows written out of order.
+TEST_F(WorkbookFileTest, EachSavedCellIsNamedByItsPlaceWithItsStyle) {
+    const QByteArray source = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+  <sheetData><row r="2"><c r="Z2" s="3"><v>1</v></c><c r="AA2" s="4"><v>2</v></c></row></sheetData>
+</worksheet>
+)";
+    zsheet::WorkbookFile book;
+    std::string error;
+    ASSERT_TRUE(book.load(templateWithSheet(dir, source), &error)) << error;
+    book.setText(3, 53, "ba");
+    book.setText(3, 26, "first");
+    book.setText(3, 26, "z");
+    book.setNumber(1, 703, 703);
+    book.setNumber(1, 702, 702);
+    book.setNumber(1, 1, 1);
+    book.setNumber(2, 27, 27);
+    book.setNumber(2, 52, 52);
+    const std::string path = dir + "/places.xlsx";
+    ASSERT_TRUE(book.save(path, &error)) << error;
+
+    // Row, reference, style, type, value.
+    std::vector<std::vector<std::string>> cells;
+    std::string row;
+    QXmlStreamReader r(zipEntry(path, SHEET));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        const auto a = r.attributes();
+        if (r.name() == u"row") row = a.value("r").toString().toStdString();
+        if (r.name() == u"c")
+            cells.push_back({row, a.value("r").toString().toStdString(), a.value("s").toString().toStdString(),
+                             a.value("t").toString().toStdString()});
+        if ((r.name() == u"v" || r.name() == u"t") && !cells.empty())
+            cells.back().push_back(r.readElementText().toStdString());
+    }
+    ASSERT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{
+                         {"1", "A1", "", "", "1"},
+                         {"1", "ZZ1", "", "", "702"},
+                         {"1", "AAA1", "", "", "703"},
+                         {"2", "Z2", "3", "", "1"},
+                         {"2", "AA2", "4", "", "27"},
+                         {"2", "AZ2", "", "", "52"},
+                         {"3", "Z3", "", "inlineStr", "z"},
+                         {"3", "BA3", "", "inlineStr", "ba"},
+                     }));
+}
+
+// The template is read whole into memory: a package that would take more than a few megabytes,
+// whatever its parts say of themselves, is refused, and for its size before any part is read; so
+// is one with a part named outside it, which would be copied into every workbook saved from it.
+TEST_F(WorkbookFileTest, ATemplateTooLargeOrWithAPartNamedOutsideItIsRefused) {
+    // The bounds leave room for the largest workbook the program writes: 4000 readings.
+    {
+        zsheet::WorkbookFile book;
+        std::string error;
+        ASSERT_TRUE(book.load(testenv::buildDir() + "/zep.xl", &error)) << error;
+        for (int row = 1; row <= 4001; ++row) {
+            book.setNumber(row, 1, row);
+            book.setText(row, 2, "23:59:59");
+            book.setNumber(row, 3, row / 10.0);
+            book.setText(row, 4, "SMOOTH");
+            book.setText(row, 5, QString::fromUtf8("\xC2\xB5W/cm\xC2\xB2"));
+        }
+        ASSERT_TRUE(book.save(dir + "/largest.xlsx", &error)) << error;
+        zsheet::WorkbookFile back;
+        ASSERT_TRUE(back.load(dir + "/largest.xlsx", &error)) << error;
+        ASSERT_NE(back.cell(4001, 5), nullptr);
+    }
+
+    QByteArray manyCells = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row>)";
+    for (int i = 0; i < 60000; ++i) manyCells += "<c><v>1</v></c>";
+    manyCells += "</row></sheetData></worksheet>";
+    const QByteArray threeMegabytes(3 << 20, '\0');
+    const std::vector<std::pair<const char *, QByteArray>> twoLargeParts = {{"xl/media/a.bin", threeMegabytes},
+                                                                            {"xl/media/b.bin", threeMegabytes}};
+    const struct {
+        const char *what;
+        std::vector<std::pair<const char *, QByteArray>> parts;
+        std::function<void(const std::string &)> alter;
+        const char *error;
+    } cases[] = {
+        {"two parts that unpack past the bound together", twoLargeParts, nullptr, "too large"},
+        {"the same, its first part longer than it says: weighed before any part is read", twoLargeParts,
+         [](const std::string &p) { declareSize(p, "[Content_Types].xml", 5000); }, "too large"},
+        {"a part longer than it says", {{"xl/media/a.bin", QByteArray(100000, 'x')}},
+         [](const std::string &p) { declareSize(p, "xl/media/a.bin", 10); }, "cannot read"},
+        {"a part that says it is past the bound", {{"xl/media/a.bin", "x"}},
+         [](const std::string &p) { declareSize(p, "xl/media/a.bin", 0xFFFFFFF0u); }, "too large"},
+        {"a sheet of more cells than a workbook may hold, each a few bytes", {{SHEET, manyCells}}, nullptr,
+         "too large"},
+        {"a file past the bound, whatever its parts unpack to", {},
+         [](const std::string &p) { padBeforeDirectory(p, 5 << 20); }, "too large"},
+        {"a part named from the parent folder", {{"../evil.xml", "<x/>"}}, nullptr, "bad part name"},
+        {"a part named from a parent folder inside", {{"xl/../../evil.xml", "<x/>"}}, nullptr, "bad part name"},
+        {"a part named from the root", {{"/tmp/evil.xml", "<x/>"}}, nullptr, "bad part name"},
+        {"a part named with a backslash", {{"xl\\..\\evil.xml", "<x/>"}}, nullptr, "bad part name"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = templateWithParts(dir, c.parts);
+        if (c.alter) c.alter(path);
+        zsheet::WorkbookFile book;
+        std::string error;
+        EXPECT_FALSE(book.load(path, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// What XML 1.0 cannot carry is left out of a text, and only that.
+TEST(XmlSafe, LeavesOutWhatXmlCannotCarry) {
+    const struct {
+        const char16_t *text, *safe;
+    } cases[] = {
+        {u"12.5 V/m", u"12.5 V/m"},
+        {u"\t\n\r", u"\t\n\r"},
+        {u"\x01" u"a\x08" u"b\x0B\x0C" u"c\x1F", u"abc"},
+        {u"\x02\x1B", u""},
+        {u"\x7F\x85\xA0", u"\x7F\x85\xA0"},
+        {u"\uFFFD\uFFFE\uFFFF", u"\uFFFD"},
+        {u"\U0001D11E", u"\U0001D11E"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toHex(' ').toStdString());
+        EXPECT_EQ(zsheet::xmlSafe(text), QString::fromUtf16(c.safe));
     }
 }
 

@@ -105,8 +105,11 @@ QString fromCp1252(const std::string &text) {
     return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
+// A closed workbook lets its contents go at once, though handles to it may outlive it: the next
+// copy of the template is read while the sheet handles of the last export are still held.
 void closeWorkbook(Workbook &book) {
     book.open = false;
+    book.file = zsheet::WorkbookFile();
     if (!book.app) return;
     auto &list = book.app->workbooks;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -170,7 +173,10 @@ int Excel_AppQuit(CAObjHandle application, CAErrorInfo *e) {
     Object *o;
     if (int r = lookup(application, Kind::Application, e, &o)) return r;
     // Open workbooks go without being saved.
-    for (auto &book : o->app->workbooks) book->open = false;
+    for (auto &book : o->app->workbooks) {
+        book->open = false;
+        book->file = zsheet::WorkbookFile();
+    }
     o->app->workbooks.clear();
     o->app->running = false;
     return CA_OK;

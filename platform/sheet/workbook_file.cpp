@@ -7,8 +7,10 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "../utility.h"
 
@@ -16,7 +18,14 @@ namespace zsheet {
 
 namespace {
 
-const qint64 MaxPartSize = 256LL * 1024 * 1024;
+// The shipped template is a few kilobytes and an export of 4000 rows about one megabyte. A file,
+// and all that its parts unpack to, past this is refused before any part is read: a larger one
+// would hold up every export and stay in memory between them.
+const zip_uint64_t MaxPackageSize = 4u * 1024 * 1024;
+// Held in memory, a row, a cell, an attribute or a shared string takes up to a hundred times the
+// bytes that spell it: past this many in all, the workbook is refused too. An export of 4000 rows
+// has some 24000.
+const size_t MaxItems = 50000;
 
 const char OFFICE_DOCUMENT[] = "/officeDocument";
 const char SHARED_STRINGS[] = "/sharedStrings";
@@ -47,6 +56,20 @@ std::string resolve(const std::string &baseDir, const QString &target) {
     std::string out;
     for (size_t i = 0; i < segs.size(); ++i) out += (i ? "/" : "") + segs[i];
     return out;
+}
+
+// A part's name is a path inside the package. One that climbs out of it, starts at the root or
+// holds a backslash would be copied into every workbook saved from this one, for an unzipper to
+// write outside its folder.
+bool safePartName(const std::string &name) {
+    if (name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string relsOf(const std::string &part) {
@@ -91,23 +114,6 @@ QString readStringItem(QXmlStreamReader &r) {
         }
     }
     return text;
-}
-
-// Characters that XML 1.0 cannot carry are left out of a text.
-QString xmlSafe(const QString &text) {
-    // Almost every text has none: it is kept as it is, without a copy.
-    auto unsafe = [](QChar c) {
-        ushort u = c.unicode();
-        return !(u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r'));
-    };
-    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        ushort u = c.unicode();
-        if (u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r')) out += c;
-    }
-    return out;
 }
 
 QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
@@ -206,6 +212,20 @@ private:
 
 }  // namespace
 
+QString xmlSafe(const QString &text) {
+    auto unsafe = [](QChar c) {
+        ushort u = c.unicode();
+        return !(u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == '\t' || u == '\n' || u == '\r'));
+    };
+    // Almost every text has none: it is kept as it is, without a copy.
+    if (std::none_of(text.begin(), text.end(), unsafe)) return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!unsafe(c)) out += c;
+    return out;
+}
+
 bool parseCellReference(const QString &ref, int *row, int *column) {
     qsizetype i = 0;
     long col = 0, r = 0;
@@ -241,35 +261,57 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
     rows_.clear();
     sheetPart_.clear();
 
+    // The archive's directory is read whole when it is opened: the file is bounded first.
+    const int fd = OpenRegularFile(path.c_str(), 0, (long long)MaxPackageSize);
+    if (fd < 0) {
+        *error = errno == EFBIG ? "workbook too large: " + path : "cannot open " + path;
+        return false;
+    }
     int zerr = 0;
-    zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &zerr);
+    zip_t *za = zip_fdopen(fd, 0, &zerr);
     if (!za) {
+        close(fd);
         *error = "cannot open " + path;
         return false;
     }
-    zip_int64_t count = zip_get_num_entries(za, 0);
-    qint64 total = 0;
+    auto refuse = [&](const std::string &why) {
+        zip_discard(za);
+        parts_.clear();
+        *error = why;
+        return false;
+    };
+
+    // Every name and the sizes the parts declare, before any part is read.
+    struct Entry {
+        zip_uint64_t index, size;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
         std::string name = st.name;
-        if (name.empty() || name.back() == '/') continue;
-        total += qint64(st.size);
-        if (qint64(st.size) > MaxPartSize || total > MaxPartSize) {
-            zip_discard(za);
-            *error = "workbook too large";
-            return false;
-        }
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        zip_int64_t got = f ? zip_fread(f, data.data(), st.size) : -1;
+        if (name.empty()) continue;
+        if (!safePartName(name)) return refuse("bad part name in " + path + ": " + name);
+        if (name.back() == '/') continue;
+        if (!(st.valid & ZIP_STAT_SIZE)) return refuse("cannot read " + name);
+        if (st.size > MaxPackageSize - total) return refuse("workbook too large: " + path);
+        total += st.size;
+        entries.push_back({zip_uint64_t(i), st.size, std::move(name)});
+    }
+    // A part is read to the size it declared and no further: one byte more, and it lied.
+    // Reading to its end also has its checksum checked.
+    for (Entry &e : entries) {
+        QByteArray data(qsizetype(e.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen_index(za, e.index, 0);
+        char beyond;
+        const bool whole = f && zip_fread(f, data.data(), e.size) == zip_int64_t(e.size) &&
+                           zip_fread(f, &beyond, 1) == 0;
         if (f) zip_fclose(f);
-        if (got != zip_int64_t(st.size)) {
-            zip_discard(za);
-            *error = "cannot read " + name;
-            return false;
-        }
-        parts_.emplace_back(name, data);
+        if (!whole) return refuse("cannot read " + e.name);
+        parts_.emplace_back(std::move(e.name), std::move(data));
     }
     zip_discard(za);
 
@@ -313,12 +355,25 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
         return false;
     }
 
+    size_t items = 0;
+    auto tooMany = [&](size_t more) {
+        items += more;
+        if (items <= MaxItems) return false;
+        rows_.clear();
+        parts_.clear();
+        *error = "workbook too large: " + path;
+        return true;
+    };
+
     std::vector<QString> shared;
     if (const QByteArray *ss = sharedPart.empty() ? nullptr : part(sharedPart)) {
         QXmlStreamReader r(*ss);
         while (!r.atEnd()) {
             r.readNext();
-            if (r.isStartElement() && r.name() == u"si") shared.push_back(readStringItem(r));
+            if (r.isStartElement() && r.name() == u"si") {
+                if (tooMany(1)) return false;
+                shared.push_back(readStringItem(r));
+            }
         }
     }
 
@@ -346,6 +401,7 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
             row = &rows_[rowNumber];
             for (const QXmlStreamAttribute &at : a)
                 if (at.qualifiedName() != u"r" && at.qualifiedName() != u"spans") row->attributes.append(at);
+            if (tooMany(1 + size_t(row->attributes.size()))) return false;
         } else if (r.name() == u"c" && row) {
             const auto a = r.attributes();
             int cr = 0, cc = 0;
@@ -394,8 +450,10 @@ bool WorkbookFile::load(const std::string &path, std::string *error) {
                 cell.number = v.toDouble();
             }
             const bool more = !extras.style.isEmpty() || !extras.formula.isEmpty();
+            if (!hasValue && !more) continue;
+            if (tooMany(1 + (more ? size_t(extras.formulaAttributes.size()) : 0))) return false;
             if (more) cell.extras = std::make_shared<const CellExtras>(std::move(extras));
-            if (hasValue || more) cellIn(*row, cc) = std::move(cell);
+            cellIn(*row, cc) = std::move(cell);
         }
     }
     if (r.hasError()) {

@@ -64,6 +64,10 @@ private:
     std::map<int, Row> rows_;  // by row, from 1
 };
 
+// The text without the characters that XML 1.0 cannot carry (the controls but tab, line feed and
+// carriage return; U+FFFE, U+FFFF), which would leave a sheet no spreadsheet program opens.
+QString xmlSafe(const QString &text);
+
 // "A1" -> row 1, column 1. False when the text is not one cell reference.
 bool parseCellReference(const QString &ref, int *row, int *column);
 QString cellReference(int row, int column);
