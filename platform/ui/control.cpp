@@ -176,4 +176,9 @@ void Control::userClick() {
     if (Control *still = controlOf(panel, id)) still->fire(EVENT_COMMIT);
 }
 
+void Control::userCommit() {
+    if (dimmed_ || !visible_) return;
+    fire(EVENT_COMMIT);
+}
+
 }  // namespace zui

@@ -1,9 +1,12 @@
 // Panels: top-level windows and child windows inside a parent's client area, with their own
 // title bar. Geometry is the client area's, in pixels, from the parent's client origin (or the
 // screen for top-level panels).
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +26,9 @@ static QRect desktop() {
     if (QScreen *screen = QGuiApplication::primaryScreen()) return screen->virtualGeometry();
     return QRect(0, 0, kMaxExtent, kMaxExtent);
 }
+
+// Keys of a dialog are plain: Enter and Esc with a modifier are some other command.
+static bool plainKey(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 class TitleBar : public QWidget {
 public:
@@ -80,6 +86,11 @@ protected:
         e->ignore();
         requestClose(handle_);
     }
+    void keyPressEvent(QKeyEvent *e) override {
+        zui::Panel *p = panelOf(handle_);  // QFrame has a Panel of its own
+        if (p && p->keyPressed(e)) return;
+        QFrame::keyPressEvent(e);
+    }
 
 private:
     int handle_;
@@ -94,6 +105,11 @@ protected:
         // The window never just goes: the panel decides what a close request does.
         e->ignore();
         requestClose(handle_);
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        Panel *p = panelOf(handle_);
+        if (p && p->keyPressed(e)) return;
+        QWidget::keyPressEvent(e);
     }
     void moveEvent(QMoveEvent *) override {
         if (Panel *p = panelOf(handle_)) p->userMoved(y(), x());
@@ -168,6 +184,7 @@ void Panel::configure(const QJsonObject &spec) {
     titleColour_ = colour("titleColor", titleColour_);
     sizable_ = spec.value("sizable").toBool(!parent_);
     closeControl_ = spec.value("closeControl").toInt(0);
+    enterControl_ = spec.value("enterControl").toInt(0);
     closeMenuItem_ = spec.value("closeMenuItem").toInt(0);
     if (!parent_) frame_->setWindowTitle(title_);
     if (titleBar_) titleBar_->text = title_;
@@ -326,6 +343,21 @@ void Panel::installAsPopup() {
     frame_->show();
     frame_->raise();
     frame_->activateWindow();
+    // Each opening starts on the first field, not on the control the last one ended on.
+    focusFirstField();
+}
+
+// The first control in the order of the Tab key that takes the focus, its text selected so that
+// what is typed replaces it.
+void Panel::focusFirstField() {
+    for (QWidget *w = client_->nextInFocusChain(); w && w != client_; w = w->nextInFocusChain()) {
+        if (!w->property("zcontrol").isValid() || !client_->isAncestorOf(w)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame_)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
+        return;
+    }
 }
 
 void Panel::removePopup() {
@@ -420,6 +452,22 @@ void Panel::closeRequested() {
     }
     if (closeMenuItem_ && menuBar_)
         if (MenuBar *mb = menuBarOf(menuBar_)) mb->trigger(closeMenuItem_);
+}
+
+bool Panel::keyPressed(QKeyEvent *e) {
+    if (!popupWindow_ || !visible_ || !plainKey(e)) return false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        requestClose(handle_);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The field being edited has taken its value already: it saw the key first.
+        if (Control *c = control(enterControl_)) c->userCommit();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void requestClose(int handle) {

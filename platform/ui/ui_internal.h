@@ -23,6 +23,7 @@ class QMenu;
 class QAction;
 class QLabel;
 class QVBoxLayout;
+class QKeyEvent;
 
 namespace zui {
 
@@ -100,6 +101,9 @@ public:
     // What a mouse click on the control sends: the press, then the commit, unless the press took
     // the control away. A dimmed control takes no click.
     void userClick();
+    // What a key that presses the control sends: the commit alone. A dimmed or hidden control
+    // takes none.
+    void userCommit();
 
 protected:
     void setWidget(QWidget *w);
@@ -181,6 +185,9 @@ public:
     // The window system asked to close the panel's window: a pop-up clicks its close control
     // (none: it stays), a window with a menu bar chooses its close item as the user would.
     void closeRequested();
+    // A key that no control of the panel took. In a pop-up Esc is its close box and Enter presses
+    // its Enter control; true when the key was the pop-up's. The panel may be gone afterwards.
+    bool keyPressed(QKeyEvent *e);
     // The child panel of this one that was activated last (0 none).
     int activeChild() const { return activeChild_; }
     void setActiveChild(int handle) { activeChild_ = handle; }
@@ -198,6 +205,7 @@ public:
 private:
     void applyGeometry();
     void keepOnScreen();
+    void focusFirstField();
     void applyColours();
     void buildFrame();
 
@@ -224,6 +232,7 @@ private:
     int zoomState_ = 0;
     int menuBar_ = 0;
     int closeControl_ = 0;
+    int enterControl_ = 0;
     int closeMenuItem_ = 0;
     int activeChild_ = 0;
 };
