@@ -42,6 +42,12 @@ int clampSize(int v);
 // `fallback` when the value is not a number.
 int filePosition(const QJsonValue &v, int fallback);
 int fileSize(const QJsonValue &v, int fallback);
+// Where a window whose frame (window-manager decorations included) is `frame`, with a title bar
+// `titleHeight` high along its top, goes on screens whose available areas are `screens` (the
+// primary one first). A title bar that lies whole on the screens and a window no taller than the
+// screen it is on stay as they are; any other window is shrunk to the screen its title bar is
+// most on (the primary one when it is on none) and moved onto it.
+QRect placeOnScreens(const QRect &frame, int titleHeight, const std::vector<QRect> &screens);
 
 int asInt(const AttrValue &v);
 double asDouble(const AttrValue &v);
@@ -205,6 +211,10 @@ public:
 private:
     void applyGeometry();
     void keepOnScreen();
+    // Brings a top-level window whose title bar is off the screens, or that is taller than its
+    // screen, onto the screen (placeOnScreens).
+    void fitOnScreen();
+    int extraHeight() const;
     void focusFirstField();
     void applyColours();
     void buildFrame();
