@@ -21,10 +21,12 @@
 #include "core/text_tables.h"
 #include "core/zephirak.h"
 #include "graph/graph.h"
+#include "instrument/instrument.h"
 #include "support/app_probe.h"
 #include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 
 namespace {
@@ -174,19 +176,24 @@ TEST_F(SettingsTest, AGoodFileSetsPortMarkDirectoryColoursLanguagePlacementAndRe
     EXPECT_EQ(menuName(fichier_menu[2]), "__3 /B.FMD");
 }
 
+// Twice: the second start knows the window manager's frame before the window shows, and the
+// maximized window, larger than the screen with it, stays maximized all the same.
 TEST_F(SettingsTest, ZoomStateOtherThanZeroReplacesThePlacementLines) {
     useHome("ini-zoom");
     Settings s;
     s.set(14, "1").set(15, "111").set(16, "222").set(17, "333").set(18, "444").set(19, "2");
     std::string content = s.text();
-    start(&content);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start(&content);
 
-    EXPECT_TRUE(zplat_test::popups().empty());
-    EXPECT_EQ(panelValue(ATTR_WINDOW_ZOOM), 2);
-    EXPECT_NE(panelValue(ATTR_TOP), 111);
-    EXPECT_NE(panelValue(ATTR_LEFT), 222);
-    EXPECT_NE(panelValue(ATTR_HEIGHT), 333);
-    EXPECT_NE(panelValue(ATTR_WIDTH), 444);
+        EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(panelValue(ATTR_WINDOW_ZOOM), 2);
+        EXPECT_NE(panelValue(ATTR_TOP), 111);
+        EXPECT_NE(panelValue(ATTR_LEFT), 222);
+        EXPECT_NE(panelValue(ATTR_HEIGHT), 333);
+        EXPECT_NE(panelValue(ATTR_WIDTH), 444);
+    }
 }
 
 // A file that stops after k lines: lines 14 to 19 must all be there; 20 to 24 may be missing.
@@ -317,7 +324,10 @@ TEST_F(SettingsTest, OddValuesAreTakenAsTheyAre) {
     EXPECT_EQ(color[1], INT_MIN);
     EXPECT_EQ(color[2], 42);
     EXPECT_EQ(langue, LANGUE_ITALIEN);
-    expectPlacement(-100, -50, 320, 610);
+    EXPECT_EQ(rep[0], -100);
+    EXPECT_EQ(rep[1], -50);
+    // The window itself keeps its title bar on the screen.
+    expectPlacement(0, 0, 320, 610);
 }
 
 // A port line other than 1 checks COM2 and is port 2: the port opened and the one written back.
@@ -338,27 +348,56 @@ TEST_F(SettingsTest, AnyPortButOneIsPortTwo) {
     }
 }
 
-// A placement beyond any screen opens a window no larger than the screen with a strip of it on
-// the screen, and the child windows are tiled inside it; the file itself is left as it was.
-TEST_F(SettingsTest, APlacementBeyondTheScreenIsHeldToIt) {
-    useHome("ini-huge");
-    Settings s;
-    s.set(15, "2147483647").set(16, "-2147483648").set(17, "2147483647").set(18, "2147483647");
-    std::string content = s.text();
-    start(&content);
+// A placement off the screen opens the window with all of it on the available screen, no larger
+// than the screen, and the child windows tiled inside it; the file is left as it was until an
+// exit with the save-on-exit mark writes back where the window is.
+TEST_F(SettingsTest, APlacementOffTheScreenIsBroughtOntoIt) {
+    struct Case {
+        const char *top, *left, *height, *width;
+    };
+    const Case cases[] = {
+        {"1000000000", "1000000000", "350", "580"},
+        {"-5000", "-5000", "350", "580"},
+        {"25", "5", "100000", "100000"},
+        {"2147483647", "-2147483648", "2147483647", "2147483647"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " " + c.left + " " + c.height + " " + c.width);
+        useHome("ini-off-screen");
+        Settings s;
+        s.set(1, "1").set(15, c.top).set(16, c.left).set(17, c.height).set(18, c.width);
+        std::string content = s.text();
+        start(&content);
 
-    EXPECT_TRUE(zplat_test::popups().empty());
-    EXPECT_EQ(testenv::readFile(ini), content);
-    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(panelValue(ATTR_HEIGHT), screen.height());
-    EXPECT_EQ(panelValue(ATTR_WIDTH), screen.width());
-    // A strip of the window stays on the screen: its top from below, its right from the left.
-    EXPECT_EQ(panelValue(ATTR_TOP), screen.bottom() - 40);
-    EXPECT_EQ(panelValue(ATTR_LEFT), screen.left() - screen.width() + 40);
-    int graphWidth = 0;
-    GetPanelAttribute(Fen_graph[Graph], ATTR_WIDTH, &graphWidth);
-    EXPECT_GT(graphWidth, 0);
-    EXPECT_LE(graphWidth, screen.width());
+        EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(testenv::readFile(ini), content);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect window = zui::panelOf(Fen_princ[PANEL_PRINC])->frame()->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                             << window.height();
+        EXPECT_EQ(panelValue(ATTR_TOP), window.top());
+        EXPECT_EQ(panelValue(ATTR_LEFT), window.left());
+        int graphWidth = 0;
+        GetPanelAttribute(Fen_graph[Graph], ATTR_WIDTH, &graphWidth);
+        EXPECT_GT(graphWidth, 0);
+        EXPECT_LE(graphWidth, screen.width());
+        // A dialog that opens at its place in the window is kept on the screen too.
+        Gestion_parametre(menu, MENU_PARAMETRE_COURBETPS, 0, 0);
+        const QRect dialog = zui::panelOf(Fen_princ[PANEL_INTERVALLE])->frame()->frameGeometry();
+        EXPECT_TRUE(screen.contains(dialog)) << dialog.x() << "," << dialog.y();
+        RemovePopup(1);
+
+        quit(2);
+        std::vector<std::string> written;
+        std::string text = testenv::readFile(ini);
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            written.push_back(text.substr(at, end - at));
+        ASSERT_EQ(written.size(), 24u);
+        EXPECT_EQ(written[14], std::to_string(panelValue(ATTR_TOP)));
+        EXPECT_EQ(written[15], std::to_string(panelValue(ATTR_LEFT)));
+        EXPECT_EQ(written[16], std::to_string(panelValue(ATTR_HEIGHT)));
+        EXPECT_EQ(written[17], std::to_string(panelValue(ATTR_WIDTH)));
+    }
 }
 
 // Paths of any length the system takes are read whole; only a line longer than any path is cut,

@@ -643,24 +643,21 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
         return v;
     };
     const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
-    // A window no larger than the screens, with a strip of itself on them.
+    // A window on show lies whole on the available screen.
     auto expectOnScreen = [&](int p) {
-        const int top = panel(p, ATTR_TOP), left = panel(p, ATTR_LEFT);
-        const int height = panel(p, ATTR_HEIGHT), width = panel(p, ATTR_WIDTH);
-        EXPECT_LE(height, screen.height());
-        EXPECT_LE(width, screen.width());
-        EXPECT_LE(top, screen.bottom() - 39);
-        EXPECT_GE(top + height, screen.top() + 40);
-        EXPECT_LE(left, screen.right() - 39);
-        EXPECT_GE(left + width, screen.left() + 40);
+        const QRect window = zui::panelOf(p)->frame()->frameGeometry();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(panel(p, ATTR_TOP), window.top());
+        EXPECT_EQ(panel(p, ATTR_LEFT), window.left());
+        EXPECT_GE(window.top(), area.top());
+        EXPECT_GE(window.left(), area.left());
+        EXPECT_LE(window.bottom(), area.bottom());
+        EXPECT_LE(window.right(), area.right());
     };
     int p = load(10);
     ASSERT_GT(p, 0);
-    expectOnScreen(p);
     EXPECT_EQ(panel(p, ATTR_HEIGHT), screen.height());
     EXPECT_EQ(panel(p, ATTR_WIDTH), screen.width());
-    EXPECT_EQ(panel(p, ATTR_TOP), screen.top() - screen.height() + 40);
-    EXPECT_EQ(panel(p, ATTR_LEFT), screen.right() - 40);
     EXPECT_EQ(ctrl(p, 2, ATTR_TOP), zui::kMaxExtent);
     EXPECT_EQ(ctrl(p, 2, ATTR_LEFT), -zui::kMaxExtent);
     EXPECT_EQ(ctrl(p, 2, ATTR_HEIGHT), zui::kMaxExtent);
@@ -669,13 +666,14 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
     GetCtrlVal(p, 3, &value);
     EXPECT_GT(value, 1000000) << "a huge number stays a huge number";
     DisplayPanel(p);
+    expectOnScreen(p);
 
+    DisplayPanel(top_);
     SetPanelPos(top_, INT_MIN, INT_MAX);
     SetPanelAttribute(top_, ATTR_HEIGHT, INT_MAX);
     SetPanelAttribute(top_, ATTR_WIDTH, INT_MIN);
     expectOnScreen(top_);
     EXPECT_EQ(panel(top_, ATTR_WIDTH), 0);
-    DisplayPanel(top_);
     // A child window lies in its parent's client area: only held to the common bounds.
     int child = load(2, top_);
     ASSERT_GT(child, 0);
@@ -690,6 +688,41 @@ TEST_F(UiLayer, GeometryIsHeldToWhatAScreenCanShow) {
     EXPECT_EQ(ctrl(top_, 3, ATTR_WIDTH), zui::kMaxExtent);
     EXPECT_EQ(ctrl(top_, 3, ATTR_LEFT), -zui::kMaxExtent);
     QApplication::processEvents();
+}
+
+// A window whose title bar lies whole on the screens stays where it is, however much of the rest
+// hangs off them; any other comes onto the screen its title bar is most on, or the primary one,
+// no larger than that screen.
+TEST(ScreenPlacement, AWindowWhoseTitleBarIsOffTheScreensComesBackOntoOne) {
+    const QRect one(0, 0, 1600, 1000), right(1600, 0, 1280, 1024), barOnTop(0, 30, 1600, 970);
+    struct Case {
+        const char *what;
+        std::vector<QRect> screens;
+        QRect frame, placed;
+    };
+    const Case cases[] = {
+        {"on the screen", {one}, {5, 25, 588, 404}, {5, 25, 588, 404}},
+        {"the bottom off the screen", {one}, {5, 900, 588, 404}, {5, 900, 588, 404}},
+        {"beyond the far corner", {one}, {16384, 16384, 588, 404}, {1012, 596, 588, 404}},
+        {"before the top left", {one}, {-5000, -5000, 588, 404}, {0, 0, 588, 404}},
+        {"the title bar half above the top", {one}, {5, -10, 588, 404}, {5, 0, 588, 404}},
+        {"the title bar's right end off", {one}, {1100, 25, 588, 404}, {1012, 25, 588, 404}},
+        {"wider than the screen", {one}, {5, 25, 16384, 404}, {0, 25, 1600, 404}},
+        {"taller than the screen", {one}, {5, 25, 588, 16384}, {5, 0, 588, 1000}},
+        {"under the desktop's bar", {barOnTop}, {5, 25, 588, 404}, {5, 30, 588, 404}},
+        {"on the second screen", {one, right}, {2000, 100, 588, 404}, {2000, 100, 588, 404}},
+        {"across both screens", {one, right}, {1300, 100, 588, 404}, {1300, 100, 588, 404}},
+        {"the second screen gone", {one}, {2000, 100, 588, 404}, {1012, 100, 588, 404}},
+        {"taller than the second screen", {one, right}, {2000, 10, 588, 1500}, {2000, 0, 588, 1024}},
+        {"beyond every screen", {one, right}, {5000, 100, 588, 404}, {1012, 100, 588, 404}},
+        {"no width", {one}, {16384, 25, 0, 404}, {1599, 25, 0, 404}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = zui::placeOnScreens(c.frame, 22, c.screens);
+        EXPECT_EQ(placed, c.placed) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                    << placed.height();
+    }
 }
 
 // Discarding a panel frees what loading it took, once the event loop has deleted the widgets

@@ -1,6 +1,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QLabel>
+#include <QRegion>
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +21,31 @@ int saturatedInt(double d) {
 
 int clampPosition(int v) { return std::clamp(v, -kMaxExtent, kMaxExtent); }
 int clampSize(int v) { return std::clamp(v, 0, kMaxExtent); }
+
+QRect placeOnScreens(const QRect &frame, int titleHeight, const std::vector<QRect> &screens) {
+    if (screens.empty()) return frame;
+    const QRect title(frame.left(), frame.top(), std::max(frame.width(), 1), std::max(titleHeight, 1));
+    auto overlap = [](const QRect &a, const QRect &b) {
+        const QRect both = a & b;
+        return qint64(both.width()) * both.height();
+    };
+    const QRect *area = &screens.front();
+    QRegion shown;
+    for (const QRect &s : screens) {
+        shown += s;
+        if (overlap(s, title) > overlap(*area, title)) area = &s;
+    }
+    if (QRegion(title).subtracted(shown).isEmpty() && frame.height() <= area->height()) return frame;
+    QRect placed = frame;
+    placed.setWidth(std::min(frame.width(), area->width()));
+    placed.setHeight(std::min(frame.height(), area->height()));
+    // Whole on the screen, title bar included (a screen smaller than that gets its top left).
+    const int across = std::max(placed.width(), title.width()), down = std::max(placed.height(), title.height());
+    auto within = [](int v, int low, int room) { return std::clamp(v, low, low + std::max(room, 0)); };
+    placed.moveLeft(within(frame.left(), area->left(), area->width() - across));
+    placed.moveTop(within(frame.top(), area->top(), area->height() - down));
+    return placed;
+}
 
 int filePosition(const QJsonValue &v, int fallback) {
     return clampPosition(v.isDouble() ? saturatedInt(v.toDouble()) : fallback);
@@ -174,6 +200,11 @@ void Control::userClick() {
     const int panel = panel_->handle(), id = id_;
     fire(EVENT_LEFT_CLICK);
     if (Control *still = controlOf(panel, id)) still->fire(EVENT_COMMIT);
+}
+
+void Control::userCommit() {
+    if (dimmed_ || !visible_) return;
+    fire(EVENT_COMMIT);
 }
 
 }  // namespace zui

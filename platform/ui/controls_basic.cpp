@@ -68,6 +68,8 @@ class CommandButton : public Control {
 public:
     CommandButton(Panel *p, int id) : Control(p, id) {
         button_ = new QPushButton;
+        // Enter presses the button that has the focus, as Space does.
+        button_->setAutoDefault(true);
         setWidget(button_);
         watchClicks(this, button_);
         QObject::connect(button_, &QPushButton::clicked, [this] { fire(EVENT_COMMIT); });

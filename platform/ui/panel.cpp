@@ -1,14 +1,19 @@
 // Panels: top-level windows and child windows inside a parent's client area, with their own
 // title bar. Geometry is the client area's, in pixels, from the parent's client origin (or the
 // screen for top-level panels).
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "cp1252.h"
 #include "ui_internal.h"
@@ -23,6 +28,34 @@ static QRect desktop() {
     if (QScreen *screen = QGuiApplication::primaryScreen()) return screen->virtualGeometry();
     return QRect(0, 0, kMaxExtent, kMaxExtent);
 }
+
+// The screens' areas that windows may take (less the desktop's own bars), the primary first.
+static std::vector<QRect> screenAreas() {
+    std::vector<QRect> areas;
+    if (QScreen *primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
+    for (QScreen *s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen()) areas.push_back(s->availableGeometry());
+    return areas;
+}
+
+// The decorations the window manager puts around a window: known once it has shown the window,
+// and until then those it put around another window of the program.
+static QMargins windowFrame(QWidget *w) {
+    static QMargins seen;
+    QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    if (m.isNull()) {
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (!other->windowHandle()) continue;
+            m = other->windowHandle()->frameMargins();
+            if (!m.isNull()) break;
+        }
+    }
+    if (!m.isNull()) seen = m;
+    return seen;
+}
+
+// Keys of a dialog are plain: Enter and Esc with a modifier are some other command.
+static bool plainKey(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 class TitleBar : public QWidget {
 public:
@@ -80,6 +113,11 @@ protected:
         e->ignore();
         requestClose(handle_);
     }
+    void keyPressEvent(QKeyEvent *e) override {
+        zui::Panel *p = panelOf(handle_);  // QFrame has a Panel of its own
+        if (p && p->keyPressed(e)) return;
+        QFrame::keyPressEvent(e);
+    }
 
 private:
     int handle_;
@@ -94,6 +132,11 @@ protected:
         // The window never just goes: the panel decides what a close request does.
         e->ignore();
         requestClose(handle_);
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        Panel *p = panelOf(handle_);
+        if (p && p->keyPressed(e)) return;
+        QWidget::keyPressEvent(e);
     }
     void moveEvent(QMoveEvent *) override {
         if (Panel *p = panelOf(handle_)) p->userMoved(y(), x());
@@ -168,6 +211,7 @@ void Panel::configure(const QJsonObject &spec) {
     titleColour_ = colour("titleColor", titleColour_);
     sizable_ = spec.value("sizable").toBool(!parent_);
     closeControl_ = spec.value("closeControl").toInt(0);
+    enterControl_ = spec.value("enterControl").toInt(0);
     closeMenuItem_ = spec.value("closeMenuItem").toInt(0);
     if (!parent_) frame_->setWindowTitle(title_);
     if (titleBar_) titleBar_->text = title_;
@@ -186,16 +230,22 @@ void Panel::applyColours() {
     }
 }
 
+// What a top-level window holds above its client area.
+int Panel::extraHeight() const {
+    int extra = 0;
+    if (menuBar_) {
+        if (MenuBar *mb = menuBarOf(menuBar_)) extra = mb->bar()->sizeHint().height();
+    }
+    if (popupWindow_ && titleBar_) extra += TITLE_HEIGHT + 2;
+    return extra;
+}
+
 void Panel::applyGeometry() {
     applying_ = true;
     if (isChild()) {
         frame_->setGeometry(left_ - 1, top_ - TITLE_HEIGHT - 1, width_ + 2, height_ + TITLE_HEIGHT + 2);
     } else {
-        int extra = 0;
-        if (menuBar_) {
-            if (MenuBar *mb = menuBarOf(menuBar_)) extra = mb->bar()->sizeHint().height();
-        }
-        if (popupWindow_ && titleBar_) extra += TITLE_HEIGHT + 2;
+        const int extra = extraHeight();
         frame_->move(left_, top_);
         frame_->resize(width_, height_ + extra);
         client_->resize(width_, height_);
@@ -213,16 +263,41 @@ void Panel::setGeometry(int top, int left, int height, int width) {
 }
 
 // No panel is made larger than the screens: a window of thousands of pixels a side takes seconds
-// to lay out and paint, and shows nothing more. A window keeps a strip of itself on the screens,
-// so that it can be seen and taken back; where else it lies is the settings' business.
+// to lay out and paint, and shows nothing more. A window on show keeps its title bar on the
+// screens, so that it can be seen and taken back. Before it shows, its place and size may still
+// be set one after the other (the settings do): it is held to the screens when it shows.
 void Panel::keepOnScreen() {
     const QRect area = desktop();
     height_ = std::min(height_, std::min(area.height(), kMaxExtent));
     width_ = std::min(width_, std::min(area.width(), kMaxExtent));
-    if (parent_) return;
-    const int strip = 40;
-    top_ = std::clamp(top_, area.top() - height_ + strip, std::max(area.top(), area.bottom() - strip));
-    left_ = std::clamp(left_, area.left() - width_ + strip, std::max(area.left(), area.right() - strip));
+    if (!isChild() && visible_) fitOnScreen();
+}
+
+void Panel::fitOnScreen() {
+    // A maximized or minimized window is the window system's to place.
+    if (isChild() || (frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QMargins m = windowFrame(frame_);
+    const int titleHeight = m.top() > 0 ? m.top() : TITLE_HEIGHT;
+    const int across = m.left() + m.right(), down = m.top() + m.bottom();
+    if (parent_) {
+        // A child panel shown as a pop-up lies where its parent put it; only its window moves.
+        const QRect frame(frame_->pos(), QSize(width_ + 2 + across, height_ + 2 + down));
+        const QRect placed = placeOnScreens(frame, titleHeight, screenAreas());
+        if (placed == frame) return;
+        frame_->move(placed.topLeft());
+        frame_->resize(placed.width() - across, placed.height() - down);
+        return;
+    }
+    const int extra = extraHeight();
+    const QRect frame(left_, top_, width_ + across, height_ + extra + down);
+    const QRect placed = placeOnScreens(frame, titleHeight, screenAreas());
+    if (placed == frame) return;
+    top_ = placed.top();
+    left_ = placed.left();
+    height_ = std::max(0, placed.height() - extra - down);
+    width_ = std::max(0, placed.width() - across);
+    applyGeometry();
 }
 
 void Panel::userResized(int height, int width) {
@@ -275,11 +350,14 @@ void Panel::restoreDefaults() {
 
 void Panel::display() {
     visible_ = true;
+    fitOnScreen();
     applyGeometry();
     frame_->show();
     frame_->raise();
     if (!isChild()) {
         frame_->activateWindow();
+        // The window manager's frame may be known only now that the window shows.
+        fitOnScreen();
         applyGeometry();
         // A window gets its size when first shown; its callback hears of it as of any resize.
         if (!shownOnce_) {
@@ -323,9 +401,26 @@ void Panel::installAsPopup() {
     }
     frame_->setWindowModality(Qt::ApplicationModal);
     visible_ = true;
+    fitOnScreen();
     frame_->show();
     frame_->raise();
     frame_->activateWindow();
+    fitOnScreen();
+    // Each opening starts on the first field, not on the control the last one ended on.
+    focusFirstField();
+}
+
+// The first control in the order of the Tab key that takes the focus, its text selected so that
+// what is typed replaces it.
+void Panel::focusFirstField() {
+    for (QWidget *w = client_->nextInFocusChain(); w && w != client_; w = w->nextInFocusChain()) {
+        if (!w->property("zcontrol").isValid() || !client_->isAncestorOf(w)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame_)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
+        return;
+    }
 }
 
 void Panel::removePopup() {
@@ -420,6 +515,22 @@ void Panel::closeRequested() {
     }
     if (closeMenuItem_ && menuBar_)
         if (MenuBar *mb = menuBarOf(menuBar_)) mb->trigger(closeMenuItem_);
+}
+
+bool Panel::keyPressed(QKeyEvent *e) {
+    if (!popupWindow_ || !visible_ || !plainKey(e)) return false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        requestClose(handle_);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The field being edited has taken its value already: it saw the key first.
+        if (Control *c = control(enterControl_)) c->userCommit();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void requestClose(int handle) {

@@ -23,6 +23,7 @@ class QMenu;
 class QAction;
 class QLabel;
 class QVBoxLayout;
+class QKeyEvent;
 
 namespace zui {
 
@@ -41,6 +42,12 @@ int clampSize(int v);
 // `fallback` when the value is not a number.
 int filePosition(const QJsonValue &v, int fallback);
 int fileSize(const QJsonValue &v, int fallback);
+// Where a window whose frame (window-manager decorations included) is `frame`, with a title bar
+// `titleHeight` high along its top, goes on screens whose available areas are `screens` (the
+// primary one first). A title bar that lies whole on the screens and a window no taller than the
+// screen it is on stay as they are; any other window is shrunk to the screen its title bar is
+// most on (the primary one when it is on none) and moved onto it.
+QRect placeOnScreens(const QRect &frame, int titleHeight, const std::vector<QRect> &screens);
 
 int asInt(const AttrValue &v);
 double asDouble(const AttrValue &v);
@@ -100,6 +107,9 @@ public:
     // What a mouse click on the control sends: the press, then the commit, unless the press took
     // the control away. A dimmed control takes no click.
     void userClick();
+    // What a key that presses the control sends: the commit alone. A dimmed or hidden control
+    // takes none.
+    void userCommit();
 
 protected:
     void setWidget(QWidget *w);
@@ -181,6 +191,9 @@ public:
     // The window system asked to close the panel's window: a pop-up clicks its close control
     // (none: it stays), a window with a menu bar chooses its close item as the user would.
     void closeRequested();
+    // A key that no control of the panel took. In a pop-up Esc is its close box and Enter presses
+    // its Enter control; true when the key was the pop-up's. The panel may be gone afterwards.
+    bool keyPressed(QKeyEvent *e);
     // The child panel of this one that was activated last (0 none).
     int activeChild() const { return activeChild_; }
     void setActiveChild(int handle) { activeChild_ = handle; }
@@ -198,6 +211,11 @@ public:
 private:
     void applyGeometry();
     void keepOnScreen();
+    // Brings a top-level window whose title bar is off the screens, or that is taller than its
+    // screen, onto the screen (placeOnScreens).
+    void fitOnScreen();
+    int extraHeight() const;
+    void focusFirstField();
     void applyColours();
     void buildFrame();
 
@@ -224,6 +242,7 @@ private:
     int zoomState_ = 0;
     int menuBar_ = 0;
     int closeControl_ = 0;
+    int enterControl_ = 0;
     int closeMenuItem_ = 0;
     int activeChild_ = 0;
 };
