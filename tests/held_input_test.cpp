@@ -209,6 +209,56 @@ TEST_F(HeldInput, TimedABoxShownDuringTheExchangeTakesTheAnswerGivenToIt) {
     EXPECT_FALSE(forced) << "the click on OK reached the box";
 }
 
+// Every kind of blocking box shown during an exchange takes the key given to it: Esc closes it
+// with its way out.
+TEST_F(HeldInput, TimedEveryBlockingBoxShownDuringTheExchangeTakesItsEscape) {
+    zplat_test::setResponderActive(false);
+    char path[512] = "";
+    const struct {
+        const char *what;
+        std::function<int()> show;
+        int answer;  // what Esc gives
+    } boxes[] = {
+        {"message", [] { return MessagePopup("Error", "The meter does not answer"); }, 1},
+        {"question", [] { return GenericMessagePopup("Quit", "Quit now?", "Yes", "No", "", nullptr, 0, 0, 1, 1, 2); }, 2},
+        {"file", [&] { return FileSelectPopup("", "*.dat", "*.dat", "Open", VAL_OK_BUTTON, 0, 0, 1, 0, path); }, 0},
+        {"folder", [&] { return DirSelectPopup("", "Folder", 1, 1, path, int(sizeof path)); }, 0},
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.what);
+        bool pressed = false, forced = false;
+        QTimer user, guard;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || !box->windowHandle() || pressed) return;
+            pressed = true;
+            QWindow *w = box->windowHandle();
+            QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        });
+        // Only so that the test ends if the box takes no input.
+        guard.setSingleShot(true);
+        guard.setInterval(3000);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            forced = true;
+            if (QWidget *box = QApplication::activeModalWidget()) box->close();
+        });
+        int answer = -1;
+        {
+            zui::CallbackScope callback;
+            FlushInQ(1);
+            user.start();
+            guard.start();
+            answer = b.show();
+        }
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(forced) << "Esc reached the box";
+        EXPECT_EQ(answer, b.answer);
+    }
+    zplat_test::setResponderActive(true);
+}
+
 struct Command {
     const char *name;
     int item;
@@ -295,5 +345,22 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, HeldInputCallbacks,
                                            Callback{"NoSerialCall", false, false, false},
                                            Callback{"TimerTick", true, true, false}),
                          [](const ::testing::TestParamInfo<Callback> &i) { return std::string(i.param.name); });
+
+// A tick of a run as its timer delivers it: Stop clicked as the tick begins, still in Qt's queue
+// while the meter answers, is not taken in by the tick's exchange and stops the run afterwards.
+TEST_F(HeldInput, TimedStopClickedAsATickOfTheTimerBeginsStopsTheRun) {
+    Gestion_fichier(menu, MENU_FICHIER_LANCER, 0, 0);
+    ASSERT_EQ(MesureEnCours, 1);
+    sim.clearCommands();
+    zplat_test::advanceClock(2);
+    clickToolbarButton(BOUTON_STOP);
+    ASSERT_EQ(zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER), 0);
+    EXPECT_EQ(sim.commands().substr(0, 1), "?") << "the tick asked for a reading";
+    EXPECT_EQ(probe::dataRows(), 2);
+    EXPECT_EQ(MesureEnCours, 1) << "the click waits for the tick";
+    backToTheLoop();
+    EXPECT_EQ(MesureEnCours, 0) << "Stop clicked during the tick";
+    EXPECT_EQ(timerEnabled(), 0);
+}
 
 }  // namespace

@@ -653,6 +653,46 @@ TEST_F(Realtime, TimedAReplyThatIsNoReadingCountsAsATimeOut) {
     sim.setRawReplies('?', {});
 }
 
+// Run's own first reading takes such a reply as no reading too: the link restarts and the run
+// begins on the good reply that follows; given again, error 20 and no run, nothing listed.
+TEST_F(Realtime, AReplyThatIsNoReadingAtRunStartsNoRunFromIt) {
+    std::string fiftyOne = replyLine("", "    4.25V/m");
+    fiftyOne.resize(51, ' ');
+    const struct {
+        const char *what;
+        std::string reply;
+    } cases[] = {
+        {"noise after the figure", replyLine("", "  12.3#~V/m") + '\x04'},
+        {"fifty-one bytes, then the EOT", fiftyOne + '\x04'},
+    };
+    setValue(7.0);
+    const std::string good = sim.replyTo('?');
+    for (const auto &c : cases) {
+        for (int times : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (times == 1 ? ", once" : ", twice"));
+            sim.setRawReplies('?', times == 1 ? std::vector<std::string>{c.reply, good} : std::vector<std::string>{c.reply});
+            run();
+            EXPECT_EQ(sim.commands().substr(0, 2), "??");
+            if (times == 1) {
+                EXPECT_TRUE(zplat_test::popups().empty());
+                EXPECT_EQ(MesureEnCours, 1);
+                EXPECT_EQ(rows(), std::vector<std::string>{reading("10:00:00", "  7.0")});
+                EXPECT_EQ(pointY[COURBE_TEMPS_REEL][0], 7.0);
+                stop();
+            } else {
+                EXPECT_TRUE(probe::errorBoxesShown({ERR_TIME_OUT}));
+                EXPECT_EQ(MesureEnCours, 0);
+                EXPECT_EQ(timerEnabled(), 0);
+                EXPECT_EQ(probe::dataRows(), 0);
+                EXPECT_EQ(Port_Serie_Ouvert, 0);
+            }
+            zplat_test::clearPopups();
+            sim.clearCommands();
+        }
+    }
+    sim.setRawReplies('?', {});
+}
+
 // The unit is held from the first reading on: a change at the very next one, the first tick after
 // Run, ends the run with error 34.
 TEST_F(Realtime, AUnitChangedAtTheSecondReadingEndsTheRun) {

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -417,6 +418,43 @@ TEST_F(Rs232Test, TimedWhileThePortIsOpenTheDeviceIsRefusedToEveryOtherOpener) {
     ASSERT_EQ(0, Init_RS232(1));
     send('?');
     EXPECT_EQ(sim.replyTo('?').size() - 1, readTerm(4, &err).size());
+    unsetenv("ZEPHIRAK_COM3");
+}
+
+// A user who is not root, opening the device the plain way (no lock, as a terminal program or
+// a shell does) or as the program does: refused by the terminal's exclusive mode while the port
+// is open, let in once it is closed. -errno of the open, or OpenComConfig's result.
+int openAsAnotherUser(const std::string &path, bool asTheProgram) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        int r = 0;
+        if (asTheProgram) {
+            r = OpenComConfig(3, "", 1200, 0, 8, 1, 512, 512);
+            if (r == 0) CloseCom(3);
+        } else {
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            r = fd < 0 ? -errno : 0;
+        }
+        _exit(-r);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+    return -WEXITSTATUS(status);
+}
+
+TEST_F(Rs232Test, AnotherUserIsRefusedTheDeviceWhileThePortIsOpen) {
+    setenv("ZEPHIRAK_COM3", sim.path().c_str(), 1);
+    // Others may open the terminal, as the group of a serial device may.
+    struct stat was {};
+    ASSERT_EQ(0, stat(sim.path().c_str(), &was));
+    ASSERT_EQ(0, chmod(sim.path().c_str(), 0666));
+    EXPECT_EQ(-EBUSY, openAsAnotherUser(sim.path(), false));
+    EXPECT_EQ(RS232_ERR_IN_USE, openAsAnotherUser(sim.path(), true));
+    ASSERT_EQ(0, CloseCom(1));
+    EXPECT_EQ(0, openAsAnotherUser(sim.path(), false));
+    EXPECT_EQ(0, openAsAnotherUser(sim.path(), true));
+    chmod(sim.path().c_str(), was.st_mode & 07777);
     unsetenv("ZEPHIRAK_COM3");
 }
 

@@ -231,10 +231,36 @@ TEST_F(Sessions, TheOriginIsTheEarlierOfTheFirstMaxAndMinTimes) {
         EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, std::vector<double>{c.maxX});
         EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MIN])->x, std::vector<double>{c.minX});
     }
-    // A later record timed before the one shown before it is on the next day.
-    split({{0, 15, Unit::VoltPerMetre, 9, 0, 9, 0, 1, 2, 0.5}, {0, 15, Unit::VoltPerMetre, 10, 0, 10, 0, 1, 2, 0.5}});
-    AffichageSession();
-    EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, (std::vector<double>{0, 23 * 60}));
+}
+
+// A record timed before the one shown before it on its curve is on the next day; one timed the
+// same is not: a MAX or MIN that stays put while the records run on is common at short intervals.
+TEST_F(Sessions, ACurveGoesToTheNextDayOnlyWhereItsTimeGoesBack) {
+    struct Hm {
+        int h, m;
+    };
+    struct Run {
+        const char *what;
+        std::vector<Hm> max, min;  // in the order shown, the session's last record first
+        std::vector<double> maxX, minX;
+    } runs[] = {
+        {"an earlier time", {{10, 0}, {9, 0}}, {{10, 0}, {9, 0}}, {0, 23 * 60}, {0, 23 * 60}},
+        {"the same MAX twice", {{10, 0}, {10, 0}, {10, 5}}, {{10, 1}, {10, 2}, {10, 3}}, {0, 0, 5}, {1, 2, 3}},
+        {"the same MIN three times", {{10, 1}, {10, 2}, {10, 3}}, {{10, 0}, {10, 0}, {10, 0}}, {1, 2, 3}, {0, 0, 0}},
+        {"the same times either side of midnight", {{23, 50}, {0, 10}, {0, 10}}, {{23, 55}, {23, 55}, {0, 20}},
+         {0, 20, 20}, {5, 5, 30}},
+    };
+    for (const Run &c : runs) {
+        SCOPED_TRACE(c.what);
+        std::vector<Rec> records;
+        for (size_t i = c.max.size(); i-- > 0;)
+            records.push_back({0, 15, Unit::VoltPerMetre, c.max[i].h, c.max[i].m, c.min[i].h, c.min[i].m, 1, 2, 0.5});
+        split(records);
+        ASSERT_EQ(NombreSession, 1);
+        AffichageSession();
+        EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MAX])->x, c.maxX);
+        EXPECT_EQ(graph()->plot(Mesure.traces[COURBE_MIN])->x, c.minX);
+    }
 }
 
 // Loggers run overnight. A session from 22:10 to 00:50 stays one session, its three curves run

@@ -423,7 +423,8 @@ TEST_F(UiLayer, TimedARowTheProgramSelectsIsCurrentAtOnceAndInViewAtTheNextDraw)
 }
 
 // The list keeps the pictures of the rows it has drawn. What it shows is still what the style
-// draws, row for row and pixel for pixel, once rows change, the selection moves and rows go.
+// draws, row for row and pixel for pixel, once the rows' state or colours change, rows change,
+// the selection moves and rows go.
 TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
     DisplayPanel(top_);
     auto *list = qobject_cast<QListWidget *>(zui::controlOf(top_, 5)->widget());
@@ -436,6 +437,18 @@ TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
         InsertListItem(top_, 5, -1, row, row);
     }
     SetCtrlIndex(top_, 5, 3);
+    // The desktop's colours, which tell an inactive window from an active one as many do.
+    struct DesktopColours {
+        QPalette was = QApplication::palette();
+        ~DesktopColours() { QApplication::setPalette(was); }
+        void set(QPalette::ColorGroup group, QPalette::ColorRole role, QColor colour) {
+            QPalette p = QApplication::palette();
+            p.setColor(group, role, colour);
+            QApplication::setPalette(p);
+        }
+    } desktop;
+    desktop.set(QPalette::Inactive, QPalette::Text, QColor(120, 40, 40));
+    desktop.set(QPalette::Inactive, QPalette::Highlight, QColor(150, 150, 150));
     // The viewport drawn on an image, as on the screen, with the list's own row painter or the
     // style's.
     auto drawn = [&](bool styleOnly) {
@@ -451,9 +464,22 @@ TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
     struct Step {
         const char *what;
         std::function<void()> run;
+        bool looksOther = false;  // the style draws the rows otherwise than before the step
     };
+    const int other = load(3);
     const Step steps[] = {
         {"as listed", [] {}},
+        // The same rows in another state: the style draws them otherwise. The rows of a list
+        // look active while it has the focus in the active window.
+        {"the list given the focus", [&] { SetActiveCtrl(top_, 5); }, true},
+        {"the window inactive", [&] {
+             DisplayPanel(other);
+             zui::panelOf(other)->frame()->window()->activateWindow();
+         }, true},
+        {"the window active again", [&] { list->window()->activateWindow(); }, true},
+        {"the list dimmed", [&] { SetCtrlAttribute(top_, 5, ATTR_DIMMED, 1); }, true},
+        {"the list usable again", [&] { SetCtrlAttribute(top_, 5, ATTR_DIMMED, 0); }, true},
+        {"the desktop's colours changed", [&] { desktop.set(QPalette::All, QPalette::Text, QColor(0, 0, 160)); }, true},
         {"a row's text replaced", [&] { ReplaceListItem(top_, 5, 2, "row  2   99.9   A/m", "x"); }},
         {"the selected row's text replaced", [&] { ReplaceListItem(top_, 5, 3, "N\xB0   4 row  3", "y"); }},
         {"the selection moved", [&] { SetCtrlIndex(top_, 5, 1); }},
@@ -468,12 +494,17 @@ TEST_F(UiLayer, ListRowsLookAsTheStyleDrawsThemAfterEveryChange) {
              list->viewport()->render(&image, QPoint(), QRegion(0, row.top(), row.width(), 5 * row.height() / 2));
          }},
     };
+    QImage before = drawn(true);
     for (const Step &step : steps) {
         step.run();
         QApplication::processEvents();
         drawn(false);  // the rows' pictures are kept here, and shown again below
-        EXPECT_EQ(drawn(false), drawn(true)) << step.what;
+        const QImage style = drawn(true);
+        EXPECT_EQ(drawn(false), style) << step.what;
+        if (step.looksOther) EXPECT_NE(style, before) << step.what << ": the step changes nothing";
+        before = style;
     }
+    DiscardPanel(other);
 }
 
 // Counts the rows the style draws.
