@@ -568,6 +568,7 @@ TEST_F(Realtime, ValueFieldIsADecimalNumberOrNothing) {
         {"plus sign", replyLine("", "      +3V/m"), 3.0, "       "},
         {"rounded", replyLine("", "   12.34V/m"), 12.3, "       "},
         {"blank field", replyLine("", "        V/m"), 0.0, "       "},
+        {"figure on the left of its field", replyLine("", "2.5     V/m"), 2.5, "       "},
         {"fifty bytes, then the EOT", fifty, 4.0, "SMOOTH "},
     };
     for (const auto &c : cases) {
