@@ -27,11 +27,6 @@ void dim_button(const TexteTraduit &description) {
     if (position > 0) Toolbar_DimItem(gToolbar, position, 1);
 }
 
-bool holds(const char *text, const char *pattern) { return FindPattern(text, 0, -1, pattern, 0, 0) != -1; }
-
-// What Open takes: a text file, or a packed one.
-bool measurement_file(const char *path) { return holds(path, ".dat") || holds(path, ".fmd"); }
-
 // Clears the view for new data; the line stores, their counts and the sessions stay.
 void nouveau(void) {
     const int panneau = Fen_graph[Afficheur];
@@ -70,7 +65,7 @@ void ouvrir_fichier(int panel) {
     if (choix == VAL_PATH_TOO_LONG) Popup_erreur(ERR_NOM_FICHIER);
     // Only an existing file goes on: cancel and a newly typed name end the command.
     if (choix != 1) return;
-    if (measurement_file(chemin)) {
+    if (chemin_ouvrable(chemin)) {
         Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, panel);
         ouverture_fichier(chemin);
     } else {
@@ -126,7 +121,7 @@ void fichier_recent(int menuItem) {
         std::strcpy(chemin, nom[k] + 4);
         // A packed file's entry opens it as Open would; an entry of neither kind (a hand-edited
         // settings file) opens nothing.
-        if (measurement_file(chemin)) ouverture_fichier(chemin);
+        if (chemin_ouvrable(chemin)) ouverture_fichier(chemin);
         return;
     }
 }

@@ -69,6 +69,10 @@ int refus(int lecture, int lignes) {
 
 }  // namespace
 
+bool chemin_compresse(const char *path) { return contient(path, ".fmd"); }
+
+bool chemin_ouvrable(const char *path) { return contient(path, ".dat") || chemin_compresse(path); }
+
 void ouverture_fichier(char *path) {
     Gestion_fichier(menu, MENU_FICHIER_NOUVEAU, 0, 0);
 
@@ -82,7 +86,7 @@ void ouverture_fichier(char *path) {
     DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
     NombreMesure = 0;
 
-    const int lecture = contient(path, ".fmd") ? lecture_fichier_compresse(path) : lecture_fichier_texte(path);
+    const int lecture = chemin_compresse(path) ? lecture_fichier_compresse(path) : lecture_fichier_texte(path);
     const bool affiche = lecture == LECTURE_COMPLETE && NombreMesure > 0;
     if (affiche) affichage_par_type();
 

@@ -14,6 +14,10 @@ int Print(int panel, int control, int event, void *callbackData, int eventData1,
 // more lines than the store: 33; no end, no data or not a measurement file: 7) leaves the
 // windows as New left them, the plain title and the recent-file list as they were.
 void ouverture_fichier(char *path);
+// What the opener makes of a path, its letter case aside: ".fmd" anywhere is a packed file, and
+// Open takes only a path that holds ".dat" or ".fmd".
+bool chemin_compresse(const char *path);
+bool chemin_ouvrable(const char *path);
 
 // The File-menu commands that the callback hands on: Save (item 5, only with rows in the Data
 // list), Print (item 15), Run (item 7) and Stop (item 8).

@@ -17,8 +17,6 @@ namespace {
 // Wide enough for any row the list writers make (prefix, a 59-byte line, slack).
 constexpr int TAILLE_LIBELLE = 512;
 
-bool contient(const char *texte, const char *motif) { return FindPattern(texte, 0, -1, motif, 0, 0) != -1; }
-
 // A row the reader would not give back as it stands goes out with a zero byte after its text: a
 // row "FIN" would end the file, and the carriage return that ends a row would be taken for a
 // Windows line end. The reader ends only at a line that is "FIN" and nothing else, drops a
@@ -73,13 +71,13 @@ void commande_enregistrer(void) {
         if (choix == VAL_PATH_TOO_LONG) Popup_erreur(ERR_NOM_FICHIER);
         if (choix != 1 && choix != 2) return;
         // Open would read this text file as a packed one: refused before anything is written.
-        if (contient(chemin, ".fmd")) {
+        if (chemin_compresse(chemin)) {
             Popup_erreur(ERR_TYPE_FICHIER);
             return;
         }
         // A name that Open would refuse takes the extension, as a save dialog adds its type's, and
         // the file chosen, when it exists, is left alone: what counts now is the name written.
-        if (!contient(chemin, ".dat")) {
+        if (!chemin_ouvrable(chemin)) {
             if (std::strlen(chemin) + sizeof ".dat" > sizeof chemin) {
                 Popup_erreur(ERR_NOM_FICHIER);
                 return;
