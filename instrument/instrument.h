@@ -17,6 +17,8 @@ int Init_RS232(int port);
 // those of the kind asked for (DONNEES_PGM data log, DONNEES_MAN manual) in the Data list.
 // Returns 0, ERR_TIME_OUT or ERR_POSITION_COMMUTATEUR. At most 3 * NB_ENREGISTREMENTS data-log
 // and NB_ENREGISTREMENTS_MAN manual lines are kept, so that every kept line has its record.
+// A time-out asks again, and the meter starts its memory again: once it answers, what this dump
+// had stored and listed is dropped, so that a dump that then ends well is as a clean one.
 // ERR_TIME_OUT after three time-outs in a row that got no further into the memory, or after a
 // read that failed (the meter unplugged): the port is then closed and Port_Serie_Ouvert 0, and
 // the rows listed so far stay.

@@ -120,6 +120,20 @@ void traiter_ligne(const char *recu, int count, int type, int *nb_pgm, int *nb_m
     }
 }
 
+// A restarted dump comes again from the meter's first line: what this dump stored and listed so
+// far goes, so that its lines are neither listed twice nor parsed out of step.
+void recommencer(int *nb_pgm, int *nb_man, int type) {
+    const int listees = type == DONNEES_MAN ? *nb_man : *nb_pgm;
+    *nb_pgm = 0;
+    *nb_man = 0;
+    NombreMesure = 0;
+    NombreMesureManuel = 0;
+    if (listees > 0) {
+        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, listees);
+        inc -= listees;
+    }
+}
+
 }  // namespace
 
 void FormatLigneListe(char *row, int size, int numero, const char *ligne) {
@@ -136,6 +150,9 @@ int Recuperation_Data_Log(int type) {
     // Lines handled since the last "!", and the most any earlier "!" gave.
     int lignes_essai = 0, meilleur_essai = 0;
     int attentes_sans_progres = 0;
+    // A restart's lines replace the earlier ones only once the meter answers it: a meter that
+    // stays silent, or a port that does not open again, leaves the rows received so far.
+    bool relance = false;
 
     FlushInQ(port);
     ComWrtByte(port, '!');
@@ -171,7 +188,13 @@ int Recuperation_Data_Log(int type) {
             Init_RS232(port);
             ComWrtByte(port, '!');
             lignes_essai = 0;
+            relance = true;
             continue;
+        }
+        if (relance && ReturnRS232Err() >= 0) {
+            recommencer(&nb_pgm, &nb_man, type);
+            lignes = 0;
+            relance = false;
         }
         if (count <= 1) return 0;  // the end line, or a read on a port that is not open
         traiter_ligne(buffer, count, type, &nb_pgm, &nb_man);

@@ -288,23 +288,93 @@ TEST_F(MemoryImport, TwoRestartsForOneLineAreEnough) {
     EXPECT_EQ(Port_Serie_Ouvert, 1);
 }
 
-// A silence in the middle: the meter starts again and its lines follow those already listed.
-TEST_F(MemoryImport, RestartAfterASilenceInTheMiddleOfTheDump) {
-    const std::vector<std::string> memory = datalog(3);
-    sim.setMemory(memory);
-    sim.addFault(Fault::silenceFrom('!', 4));
+// A silence in the middle: the meter starts its memory again, and what came before the silence
+// is dropped, so that the rows, the stores and the parsed sessions are those of a clean dump.
+TEST_F(MemoryImport, ADumpRestartedAfterASilenceIsAsACleanOne) {
+    const std::vector<std::string> memory = demoMemory();  // 78 data-log lines, then 4 manual
+    struct Outcome {
+        std::vector<std::string> rows, pgm, man;
+        int nombre = 0, manuel = 0, rowsCounted = 0, sessions = 0;
+        std::vector<int> bounds;
+        std::vector<std::string> records;  // each record's minute of the day and value
+    };
+    auto importWith = [&](int type, std::vector<Fault> faults) {
+        clearList();
+        inc = 0;
+        sim.clearFaults();
+        sim.clearCommands();
+        sim.setMemory(memory);
+        for (const Fault &f : faults) sim.addFault(f);
+        Outcome o;
+        EXPECT_EQ(import(type), 0);
+        o.rows = labels();
+        o.pgm = store(MeasAuto, 78);
+        o.man = store(MeasMan, 4);
+        o.nombre = NombreMesure;
+        o.manuel = NombreMesureManuel;
+        o.rowsCounted = inc;
+        if (type == DONNEES_PGM) {
+            TraitementDatalog();
+            ComptageSessions();
+            o.sessions = NombreSession;
+            o.bounds.assign(IndexSession, IndexSession + NombreSession + 1);
+            for (int r = 0; r < IndexSession[NombreSession]; ++r)
+                for (const EnregistrementMesure *t : {TabAVG, TabMAX, TabMIN})
+                    o.records.push_back(std::to_string(t[r].minutes_jour) + " " + t[r].texte_valeur);
+        } else {
+            TraitementMesMan();
+            for (int r = 0; r < NombreMesureManuel; ++r)
+                o.records.push_back(std::to_string(TabMAN[r].minutes_jour) + " " + TabMAN[r].texte_valeur);
+        }
+        return o;
+    };
+    struct Case {
+        const char *name;
+        int type;
+        std::vector<Fault> faults;
+        const char *commands;
+    };
+    const Case cases[] = {
+        {"data log, after 4 lines", DONNEES_PGM, {Fault::silenceFrom('!', 4)}, "!!"},
+        {"data log, twice", DONNEES_PGM, {Fault::silenceFrom('!', 4), Fault::silenceFrom('!', 40).afterReplies(1)}, "!!!"},
+        {"data log, no answer to the first restart", DONNEES_PGM,
+         {Fault::silenceFrom('!', 5), Fault::noAnswer('!').afterReplies(1)}, "!!!"},
+        {"manual, after 2 manual lines", DONNEES_MAN, {Fault::silenceFrom('!', 80)}, "!!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome clean = importWith(c.type, {});
+        ASSERT_EQ(sim.commands(), "!");
+        const Outcome restarted = importWith(c.type, c.faults);
+        EXPECT_EQ(sim.commands(), c.commands);
+        EXPECT_EQ(restarted.rows, clean.rows);
+        EXPECT_EQ(selected(), int(clean.rows.size()) - 1);
+        EXPECT_EQ(restarted.pgm, clean.pgm);
+        EXPECT_EQ(restarted.man, clean.man);
+        EXPECT_EQ(restarted.nombre, clean.nombre);
+        EXPECT_EQ(restarted.manuel, clean.manuel);
+        EXPECT_EQ(restarted.rowsCounted, int(clean.rows.size()));
+        EXPECT_EQ(restarted.sessions, clean.sessions);
+        EXPECT_EQ(restarted.bounds, clean.bounds);
+        EXPECT_EQ(restarted.records, clean.records);
+    }
+}
+
+// The bound on a dump that never ends counts the lines of one request: a full memory asked
+// again late, twice, is no dump that never ends.
+TEST_F(MemoryImport, AFullMemoryRestartedLateTwiceEndsWell) {
+    sim.setMemory(datalog(NB_POINTS_MAX / 3));  // 3999 lines
+    sim.addFault(Fault::silenceFrom('!', 3000));
+    sim.addFault(Fault::silenceFrom('!', 3500).afterReplies(1));
     EXPECT_EQ(import(DONNEES_PGM), 0);
-    EXPECT_EQ(sim.commands(), "!!");
-    std::vector<std::string> expected;
-    for (int i = 0; i < 4; ++i) expected.push_back(row(i + 1, memory[size_t(i)]));
-    for (size_t i = 0; i < memory.size(); ++i) expected.push_back(row(int(i) + 5, memory[i]));
-    EXPECT_EQ(labels(), expected);
-    EXPECT_EQ(NombreMesure, 13);
-    EXPECT_EQ(selected(), 12);
+    EXPECT_EQ(sim.commands(), "!!!");
+    EXPECT_EQ(NombreMesure, 3 * NB_ENREGISTREMENTS);
+    EXPECT_EQ(Port_Serie_Ouvert, 1);
 }
 
 // A time-out restarts the dump; the dump goes on while each restart gets further into the memory
-// and ends after three time-outs in a row that got no further.
+// and ends after three time-outs in a row that got no further. The rows on show are those of the
+// last answer, and a restart left unanswered keeps those of the one before.
 TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
     const std::vector<std::string> memory = datalog(2);  // 6 lines
     struct Case {
@@ -319,8 +389,8 @@ TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
     std::vector<Fault> further;
     for (int k = 0; k < 5; ++k) further.push_back(Fault::silenceFrom('!', k + 1).afterReplies(k));
     const Case cases[] = {
-        {"stalls at the same line every time", {Fault::silenceFrom('!', 2, -1)}, ERR_TIME_OUT, "!!!", 3 * 2},
-        {"stalls further on every time", further, 0, "!!!!!!", 1 + 2 + 3 + 4 + 5 + 6},
+        {"stalls at the same line every time", {Fault::silenceFrom('!', 2, -1)}, ERR_TIME_OUT, "!!!", 2},
+        {"stalls further on every time", further, 0, "!!!!!!", 6},
         {"silent after the first stall", {Fault::silenceFrom('!', 4), Fault::noAnswer('!', -1).afterReplies(1)},
          ERR_TIME_OUT, "!!!", 4},
     };
