@@ -3,7 +3,8 @@
 // the goal's screen size with a window manager, started and stopped here), against the simulated
 // meter in a process of its own, so that the CPU counted is the program's alone: every thread of
 // this process, Qt's workers included. A command is timed from the user's click to its last
-// repaint on the display; a real-time tick at the run's cadence of one reading a second.
+// repaint on the display; a real-time tick at the run's cadence of one reading a second, and its
+// goals set against a floor measured in the same run: a bare window drawing the same pixels.
 //
 //     zephirak-bench [--runs N] [--quick] [--offscreen] [--only import|cpu|tick|export|stop]
 //
@@ -12,8 +13,12 @@
 //     zephirak-bench --first-export                one first export in a fresh process, in ms
 #include <QApplication>
 #include <QEventLoop>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -464,27 +469,33 @@ struct TickFigures {
     Stats wall, cpu, paints;
 };
 
-// One tick as the timer delivers it, to its last repaint.
-void tickOnce(std::vector<double> &wall, std::vector<double> &cpu, std::vector<double> &paints) {
-    const int p0 = graphPaints();
+// What a tick is made of: what starts it, and the paints counted of what it draws.
+struct Ticker {
+    std::function<void()> deliver;
+    std::function<int()> paints;
+};
+
+// One tick, from its start to its last repaint flushed to the display.
+void tickOnce(const Ticker &t, std::vector<double> &wall, std::vector<double> &cpu, std::vector<double> &paints) {
+    const int p0 = t.paints();
     const double c0 = processCpu();
     auto t0 = Clock::now();
-    zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER);
+    t.deliver();
     settle();
     wall.push_back(msSince(t0));
     cpu.push_back(1000.0 * (processCpu() - c0));
-    paints.push_back(graphPaints() - p0);
+    paints.push_back(t.paints() - p0);
 }
 
 // `ticks` ticks a second apart, the event loop running between them as it does for the user.
-TickFigures ticksAtCadence(int ticks) {
+TickFigures ticksAtCadence(const Ticker &t, int ticks) {
     std::vector<double> wall, cpu, paints;
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1000);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        tickOnce(wall, cpu, paints);
+        tickOnce(t, wall, cpu, paints);
         if (int(wall.size()) >= ticks) loop.quit();
     });
     timer.start();
@@ -492,10 +503,92 @@ TickFigures ticksAtCadence(int ticks) {
     return {statsOf(wall), statsOf(cpu), statsOf(paints)};
 }
 
-TickFigures ticksBackToBack(int ticks) {
+TickFigures ticksBackToBack(const Ticker &t, int ticks) {
     std::vector<double> wall, cpu, paints;
-    for (int i = 0; i < ticks; ++i) tickOnce(wall, cpu, paints);
+    for (int i = 0; i < ticks; ++i) tickOnce(t, wall, cpu, paints);
     return {statsOf(wall), statsOf(cpu), statsOf(paints)};
+}
+
+// The program's tick, as the run's timer delivers it.
+const Ticker kProgramTick{[] { zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER); }, graphPaints};
+
+// The floor under a tick: a bare window of the maximized graph's size on the same display,
+// drawing what the graph draws of the curve (the plot colour filled, the curve's polyline in its
+// colour, one logical pixel wide) and nothing more: no axes, labels, cursor, list or reading.
+class FloorWindow : public QWidget {
+public:
+    explicit FloorWindow(zui::GraphControl &g) {
+        setAttribute(Qt::WA_OpaquePaintEvent);  // as the graph: the fill is the only clearing
+        setWindowTitle("floor");
+        resize(g.view()->size());
+        area_ = g.view()->plotArea();
+        back_ = zui::rgb(g.plotBackColour());
+        for (const auto &[h, plot] : g.plots())
+            if (plot.size() > y_.size()) {
+                y_ = plot.y;
+                pen_ = QPen(zui::rgb(plot.colour), 1.0);
+            }
+        g.range(VAL_XAXIS, &xmin_, &xmax_);
+        g.range(VAL_LEFT_YAXIS, &ymin_, &ymax_);
+    }
+    size_t points() const { return y_.size(); }
+    int paints() const { return paints_; }
+    // A reading: the window slides on by a point.
+    void step() {
+        if (!y_.empty()) std::rotate(y_.begin(), y_.begin() + 1, y_.end());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        ++paints_;
+        const double kx = area_.width() / (xmax_ - xmin_), ky = area_.height() / (ymax_ - ymin_);
+        QPolygonF line;
+        line.reserve(int(y_.size()));
+        for (size_t i = 0; i < y_.size(); ++i)
+            line << QPointF(area_.left() + (double(i) - xmin_) * kx, area_.bottom() - (y_[i] - ymin_) * ky);
+        QPainter p(this);
+        p.fillRect(rect(), back_);
+        p.setPen(pen_);
+        p.drawPolyline(line);
+    }
+
+private:
+    QRectF area_;
+    QColor back_;
+    QPen pen_;
+    std::vector<double> y_;
+    double xmin_ = 0, xmax_ = 1, ymin_ = 0, ymax_ = 1;
+    int paints_ = 0;
+};
+
+struct FloorFigures {
+    TickFigures atCadence, backToBack;
+    std::string size;
+    size_t points = 0;
+};
+
+// The floor measured as the tick is: warmed up, then back to back and at the run's cadence. It is
+// shown only meanwhile, since over the program's window it would spare the program's flush the
+// pixels it hides, and without taking the focus, which would wake the program's windows.
+FloorFigures measureFloor(FloorWindow &w, int ticks, int backToBack) {
+    w.setAttribute(Qt::WA_ShowWithoutActivating);
+    w.show();
+    auto t0 = Clock::now();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && msSince(t0) < 5000.0) settle();
+    settle();
+    const Ticker floorTick{[&] { w.step(); }, [&] { return w.paints(); }};
+    ticksBackToBack(floorTick, 5);
+    FloorFigures f;
+    f.backToBack = ticksBackToBack(floorTick, backToBack);
+    f.atCadence = ticksAtCadence(floorTick, ticks);
+    f.size = std::to_string(w.width()) + "x" + std::to_string(w.height());
+    f.points = w.points();
+    if (f.atCadence.paints.min != 1 || f.backToBack.paints.max != 1)
+        std::fprintf(stderr, "the floor did not paint once a tick\n");
+    w.hide();
+    settle();
+    return f;
 }
 
 bool graphMaximized() {
@@ -515,31 +608,45 @@ void maximizeGraph(bool on) {
 void benchTick(Meter &meter, int ticks, bool quick) {
     if (!meter.plug(1, 0, false)) return;
     const int sizes[3] = {1000, 2000, 4000};
+    const int backToBack = quick ? 50 : 200;
     TickFigures grow[3];
     std::string maxSize;
     for (int k = 0; k < 3; ++k) {
         fullWindow(sizes[k]);
         maximizeGraph(true);
         maxSize = graphSize();
-        ticksBackToBack(5);  // the first ticks after Run lay the window out
-        grow[k] = ticksAtCadence(k == 2 ? ticks : std::max(3, ticks / 2));
+        ticksBackToBack(kProgramTick, 5);  // the first ticks after Run lay the window out
+        grow[k] = ticksAtCadence(kProgramTick, k == 2 ? ticks : std::max(3, ticks / 2));
         if (k < 2) click(MENU_FICHIER_STOP);
     }
-    TickFigures b2b = ticksBackToBack(quick ? 50 : 200);
+    TickFigures b2b = ticksBackToBack(kProgramTick, backToBack);
+    // Next to the figures it stands under, so that both meet the same load on the machine.
+    FloorWindow floorWindow(*graph());
+    const FloorFigures floor = measureFloor(floorWindow, ticks, backToBack);
     maximizeGraph(false);
     const std::string tiledSize = graphSize();
-    TickFigures tiled = ticksAtCadence(std::max(3, ticks / 3));
+    TickFigures tiled = ticksAtCadence(kProgramTick, std::max(3, ticks / 3));
     click(MENU_FICHIER_STOP);
     meter.unplug();
 
     const TickFigures &full = grow[2];
-    row("real-time tick at 1 s, 4001 points, maximized " + maxSize, "<= 5 ms median", spread(full.wall, "ms", "%.2f"),
-        full.wall.median <= 5.0,
-        fmt("CPU %.2f ms [%.2f-%.2f]; graph paints per reading %.0f", full.cpu.median, full.cpu.min, full.cpu.max,
-            full.paints.median) +
-            fmt(" [%.0f-%.0f]", full.paints.min, full.paints.max));
-    row("real-time tick back to back, 4001 points, maximized", "<= 2 ms median", spread(b2b.wall, "ms", "%.2f"),
-        b2b.wall.median <= 2.0, fmt("CPU %.2f ms; graph paints per reading %.0f", b2b.cpu.median, b2b.paints.median));
+    const double atCadenceGoal = std::max(5.0, 1.5 * floor.atCadence.wall.median);
+    row("real-time tick at 1 s, 4001 points, maximized " + maxSize, "<= 5 ms or 1.5 x floor",
+        spread(full.wall, "ms", "%.2f"), full.wall.median <= atCadenceGoal,
+        "floor " + spread(floor.atCadence.wall, "ms", "%.2f") +
+            fmt(": %.2f x floor, goal %.2f ms", full.wall.median / floor.atCadence.wall.median, atCadenceGoal) +
+            fmt("; CPU %.2f ms [%.2f-%.2f]", full.cpu.median, full.cpu.min, full.cpu.max) +
+            fmt("; graph paints per reading %.0f [%.0f-%.0f]", full.paints.median, full.paints.min, full.paints.max));
+    const double b2bGoal = 1.25 * floor.backToBack.wall.median;
+    row("real-time tick back to back, 4001 points, maximized", "<= 1.25 x floor", spread(b2b.wall, "ms", "%.2f"),
+        b2b.wall.median <= b2bGoal,
+        "floor " + spread(floor.backToBack.wall, "ms", "%.2f") +
+            fmt(": %.2f x floor, goal %.2f ms; CPU %.2f ms; graph paints per reading %.0f",
+                b2b.wall.median / floor.backToBack.wall.median, b2bGoal, b2b.cpu.median, b2b.paints.median));
+    note("  floor: a bare " + floor.size + " window, fill and " + std::to_string(floor.points) + "-point line",
+         spread(floor.atCadence.wall, "ms", "%.2f") + " at 1 s",
+         fmt("back to back %.2f ms; CPU at 1 s %.2f ms, back to back %.2f ms", floor.backToBack.wall.median,
+             floor.atCadence.cpu.median, floor.backToBack.cpu.median));
     note("  growth at 1 s: 1001 / 2001 / 4001 points",
          fmt("%.2f / %.2f / %.2f ms", grow[0].wall.median, grow[1].wall.median, grow[2].wall.median),
          fmt("x4 points takes x%.1f the time", grow[2].wall.median / grow[0].wall.median));
