@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "core/zephirak.h"
@@ -235,6 +236,53 @@ TEST_F(CursorDisplay, NothingOnShowWithTheLegendOpenRefreshesOnlyTheReadOuts) {
     EXPECT_EQ(probe::ctrlText(graph, InfoGraph.textes_legende[0]), "X = 00:22");
     EXPECT_EQ(selectedRow(), 3);
     EXPECT_EQ(display(), before);
+}
+
+// The graph's callback acts on a cursor's move, which rewrites the legend's read-outs, and on its
+// release, which shows the point and selects its row as well; any other event changes nothing.
+TEST_F(CursorDisplay, OnlyAMoveAndAReleaseOfTheCursorAct) {
+    showRun({1.5, 2.5, 3.5, 4.5, 5.5, 6.5}, {"a", "b", "c", "d", "e PEAK", "f"});
+    Gestion_affichage(menu, MENU_AFFICHAGE_CURSEUR, 0, 0);  // all eight read-outs
+    Gestion_affichage(menu, MENU_AFFICHAGE_LEGENDE, 0, 0);
+    const int plot = Mesure.traces[COURBE_TEMPS_REEL];
+    putCursor(plot, 0);
+    const Display atStart = display();
+    ASSERT_EQ(atStart.time, "23:59:50");
+    ASSERT_EQ(selectedRow(), 0);
+    auto readouts = [&] {
+        std::vector<std::string> r;
+        for (int n = 0; n < 8; ++n) r.push_back(probe::ctrlText(graph, InfoGraph.textes_legende[n]));
+        return r;
+    };
+    const std::vector<std::string> old(8, "old");
+    auto markReadouts = [&] {
+        for (int n = 0; n < 8; ++n) SetCtrlVal(graph, InfoGraph.textes_legende[n], "old");
+    };
+    // Cursor 1 goes to point 4 without telling anyone: an event that acts shows it.
+    ASSERT_EQ(SetGraphCursorIndex(graph, PANEL_GRAPH_GRAPH, 1, plot, 4), 0);
+    markReadouts();
+
+    for (int event : {EVENT_NONE, EVENT_LEFT_CLICK, EVENT_LEFT_DOUBLE_CLICK, EVENT_RIGHT_CLICK,
+                      EVENT_RIGHT_DOUBLE_CLICK, EVENT_KEYPRESS, EVENT_GOT_FOCUS, EVENT_LOST_FOCUS}) {
+        ValCurseur(graph, PANEL_GRAPH_GRAPH, event, 0, 0, 0);
+        EXPECT_EQ(display(), atStart) << "event " << event;
+        EXPECT_EQ(selectedRow(), 0) << "event " << event;
+        EXPECT_EQ(readouts(), old) << "event " << event;
+    }
+
+    ValCurseur(graph, PANEL_GRAPH_GRAPH, EVENT_VAL_CHANGED, 0, 0, 0);
+    EXPECT_EQ(display(), atStart);
+    EXPECT_EQ(selectedRow(), 0);
+    const std::vector<std::string> moved = readouts();
+    EXPECT_EQ(moved[0], "X = 0:00:10");
+    EXPECT_EQ(moved[1], "Y = 5.5 V/m");
+    for (int n = 2; n < 8; ++n) EXPECT_NE(moved[n], "old") << "read-out " << n;
+
+    markReadouts();
+    ValCurseur(graph, PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
+    EXPECT_EQ(display(), (Display{"5.500", "V/m", "00:00:10", 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(selectedRow(), 4);
+    EXPECT_EQ(readouts(), moved);
 }
 
 TEST_F(CursorDisplay, DraggingChangesTheDisplayOnlyOnRelease) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -614,33 +615,66 @@ TEST_F(ScrollBarTest, TakesTheGraphsPlaceAndAttributes) {
 }
 
 // The edges of the arrow buttons and the thumb, raised or pressed, are two lines of one logical
-// pixel each, at scale 1 as on a screen at twice the scale.
-TEST_F(ScrollBarTest, ButtonEdgesAreOneLogicalPixelPerLineAtEveryScale) {
+// pixel each on every side, at scale 1 as on a screen at twice the scale: a raised button is lit
+// from its top left, a pressed one from its bottom right.
+TEST_F(ScrollBarTest, ButtonEdgesAreTwoLinesOfOneLogicalPixelOnEverySideAtEveryScale) {
     ScrollBar_SetAttribute(panel, BAR, ATTR_SB_VALUE, 2000);
     press(bar(), bar()->decArrow().center());  // held down: sunken
+    const QPalette &pal = bar()->palette();
+    const QRgb light = pal.light().color().rgb(), shadow = pal.shadow().color().rgb(),
+               dark = pal.dark().color().rgb(), face = pal.button().color().rgb();
+    ASSERT_EQ(QSet<QRgb>({light, shadow, dark, face}).size(), 4)
+        << "the edge colours tell the lines apart";
+    enum Side { LEFT, RIGHT, TOP, BOTTOM };
+    const char *sideName[] = {"left", "right", "top", "bottom"};
     struct Edge {
         const char *what;
         QRect button;
-        bool fromLeft;  // the pressed button's shadow is on its left, a raised one's on its right
-    } edges[] = {{"pressed arrow", bar()->decArrow(), true},
-                 {"raised arrow", bar()->incArrow(), false},
-                 {"thumb", bar()->thumb(), false}};
+        Side side;
+        QRgb outer, inner;  // an inner line in the face's colour shows no border with the face
+    } edges[] = {
+        {"pressed arrow", bar()->decArrow(), LEFT, shadow, dark},
+        {"pressed arrow", bar()->decArrow(), TOP, shadow, dark},
+        {"pressed arrow", bar()->decArrow(), RIGHT, light, face},
+        {"pressed arrow", bar()->decArrow(), BOTTOM, light, face},
+        {"raised arrow", bar()->incArrow(), LEFT, light, face},
+        {"raised arrow", bar()->incArrow(), TOP, light, face},
+        {"raised arrow", bar()->incArrow(), RIGHT, shadow, dark},
+        {"raised arrow", bar()->incArrow(), BOTTOM, shadow, dark},
+        {"thumb", bar()->thumb(), LEFT, light, face},
+        {"thumb", bar()->thumb(), TOP, light, face},
+        {"thumb", bar()->thumb(), RIGHT, shadow, dark},
+        {"thumb", bar()->thumb(), BOTTOM, shadow, dark},
+    };
     for (int scale : {1, 2}) {
         QImage img(bar()->size() * scale, QImage::Format_RGB32);
         img.setDevicePixelRatio(scale);
         bar()->render(&img);
         for (const Edge &e : edges) {
-            SCOPED_TRACE(std::string(e.what) + " at scale " + std::to_string(scale));
-            const int y = e.button.center().y() * scale;
-            const int step = e.fromLeft ? 1 : -1;
-            int x = e.fromLeft ? e.button.left() * scale : (e.button.right() + 1) * scale - 1;
-            // The outer line, then the inner one, each of its own colour and `scale` pixels wide.
-            for (int line = 0; line < 2; ++line) {
-                const QRgb colour = img.pixel(x, y);
-                int width = 0;
-                for (; img.pixel(x, y) == colour; x += step) ++width;
-                EXPECT_EQ(width, scale) << "line " << line;
-            }
+            SCOPED_TRACE(std::string(e.what) + ", " + sideName[e.side] + " edge at scale " + std::to_string(scale));
+            // From the edge's outermost device pixel inwards: left and right edges across the
+            // middle, top and bottom ones two pixels in from the left, clear of the arrow.
+            const QRect b(e.button.topLeft() * scale, e.button.size() * scale);
+            const int midY = e.button.center().y() * scale, nearX = (e.button.left() + 2) * scale;
+            const QPoint start = e.side == LEFT    ? QPoint(b.left(), midY)
+                                 : e.side == RIGHT ? QPoint(b.right(), midY)
+                                 : e.side == TOP   ? QPoint(nearX, b.top())
+                                                   : QPoint(nearX, b.bottom());
+            const QPoint inwards = e.side == LEFT ? QPoint(1, 0)
+                                   : e.side == RIGHT ? QPoint(-1, 0)
+                                   : e.side == TOP   ? QPoint(0, 1)
+                                                     : QPoint(0, -1);
+            auto colourAt = [&](int depth) { return img.pixel(start + depth * inwards); };
+            auto runFrom = [&](int depth) {
+                const QRgb c = colourAt(depth);
+                int n = 0;
+                while (n <= 4 * scale && colourAt(depth + n) == c) ++n;
+                return n;
+            };
+            EXPECT_EQ(colourAt(0), e.outer) << "outer line";
+            EXPECT_EQ(runFrom(0), scale) << "outer line";
+            EXPECT_EQ(colourAt(scale), e.inner) << "inner line";
+            if (e.inner != face) EXPECT_EQ(runFrom(scale), scale) << "inner line";
         }
     }
     release(bar(), bar()->decArrow().center());

@@ -389,6 +389,25 @@ TEST_F(GraphReadouts, RealTimeRowsShowTheirTimeOfDayPastMidnightAndReadTheirFilt
     EXPECT_EQ(display().value, "4.500");
 }
 
+// At an interval of a fraction of a second a reading falls between two seconds: its time is cut
+// to the second, from the selected row as from the point under cursor 1, never rounded up.
+TEST_F(GraphReadouts, RealTimeTimesAreCutToTheSecondAtAFractionalInterval) {
+    showRun(9, 59, 57, 2.5, {"r0", "r1", "r2", "r3", "r4"});
+    struct Case {
+        int row;
+        const char *time;
+    } cases[] = {{0, "09:59:57"}, {1, "09:59:59"} /* 09:59:59.5 */, {2, "10:00:02"},
+                 {3, "10:00:04"} /* 10:00:04.5 */, {4, "10:00:07"}};
+    for (const Case &c : cases) {
+        select(c.row);
+        EXPECT_EQ(display().time, c.time) << "row " << c.row;
+        SetCtrlVal(Fen_graph[Afficheur], PANEL_AFFICHEUR_HEURE, "");
+        ASSERT_EQ(SetGraphCursorIndex(graph, PANEL_GRAPH_GRAPH, 1, Mesure.traces[COURBE_TEMPS_REEL], c.row), 0);
+        ValCurseur(graph, PANEL_GRAPH_GRAPH, EVENT_COMMIT, 0, 0, 0);
+        EXPECT_EQ(display().time, c.time) << "point " << c.row;
+    }
+}
+
 TEST_F(GraphReadouts, NoRowNothingOnShowOrAnotherEventChangeNothing) {
     showSession();
     select(3);
