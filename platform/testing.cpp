@@ -13,6 +13,7 @@ std::vector<PopupRecord> g_popups;
 std::vector<HelpCall> g_helpCalls;
 std::vector<std::string> g_urls;
 std::function<std::string()> g_stateProbe;
+std::deque<std::string> g_temporaryNames;
 }  // namespace
 
 int g_beeps = 0;
@@ -84,6 +85,17 @@ void advanceClock(int seconds) {
     g_clockM = int(t / 60 % 60);
     g_clockS = int(t % 60);
 }
+void setTemporaryNames(const std::vector<std::string> &names) {
+    g_temporaryNames.assign(names.begin(), names.end());
+}
+bool takeTemporaryName(char *part) {
+    if (g_temporaryNames.empty()) return false;
+    const std::string name = g_temporaryNames.front();
+    g_temporaryNames.pop_front();
+    name.copy(part, 8);
+    return name.size() == 8;
+}
+
 void setDelayScale(double s) { g_delayScale = s; }
 void setSerialTimeScale(double s) { g_serialTimeScale = s; }
 void setDrawRateLimit(bool on) { g_drawRateLimit = on; }

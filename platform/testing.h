@@ -90,11 +90,17 @@ void helpWindowSearch(const std::string &text);
 // Beeps sounded so far (CVI_Beep).
 int beepCount();
 
+// The random part of the next temporary file names of a whole-file save (eight letters or digits
+// each), taken in turn before any is drawn at random again; an empty list draws at random.
+void setTemporaryNames(const std::vector<std::string> &names);
+
 // Answer queues for internal use by the layer.
 bool takeButton(int *button, std::string *text);
 bool takePath(int *result, std::string *path);
 void record(const PopupRecord &r);
 void recordHelpCall(const HelpCall &c);
 void recordLaunchedUrl(const std::string &url);
+// The next queued part of a temporary name into `part` (eight characters); false when none is.
+bool takeTemporaryName(char *part);
 
 }  // namespace zplat_test

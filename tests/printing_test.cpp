@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/core.h"
@@ -26,6 +28,7 @@
 #include "rs232.h"
 #include "support/app_probe.h"
 #include "support/error_boxes.h"
+#include "support/test_env.h"
 #include "testing.h"
 #include "ui/ui_internal.h"
 #include "userint.h"
@@ -548,6 +551,51 @@ TEST_F(Printing, FailedPrintIsReported) {
         ASSERT_GT(again, 0);
         press(again, PANEL_PRINT_IMPRIMER);
     }));
+}
+
+// Into a file, a print is saved as every file is. In a sticky folder that every user may write,
+// another user's link at the PDF's name is not followed: the file it names stays as it was and
+// the print is told as failed. The user's own link is followed and stays a link. Nothing is left
+// beside the PDF.
+TEST_F(Printing, IntoAFileAnotherUsersLinkIsNotFollowed) {
+    const std::string shared = home + "/shared", link = shared + "/print.pdf", target = home + "/target.pdf";
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    fillList({"N\xB0  1 one"});
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char *name;
+        bool othersLink, text;
+    } cases[] = {{"another user's link, a picture", true, false},
+                 {"another user's link, the list as text", true, true},
+                 {"a link of the user's own, a picture", false, false},
+                 {"a link of the user's own, the list as text", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && !root) continue;
+        std::filesystem::remove(link);
+        testenv::writeFile(target, "kept");
+        ASSERT_EQ(symlink("../target.pdf", link.c_str()), 0);
+        if (c.othersLink) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        setenv("ZEPHIRAK_PRINT_PDF", link.c_str(), 1);
+        zplat_test::clearPopups();
+        if (c.text) {
+            printList();
+        } else {
+            activate(Graph);
+            print();
+        }
+        if (c.othersLink) {
+            EXPECT_TRUE(probe::errorBoxesShown({ERR_OPERATION_INTERDITE}));
+            EXPECT_EQ(testenv::readFile(target), "kept");
+        } else {
+            EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+            EXPECT_EQ(pdfPage(target).pages, 1);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(testenv::names(shared), std::vector<std::string>{"print.pdf"});
+    }
+    if (!root) GTEST_SKIP() << "giving a link to another user takes root";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <regex>
 #include <sched.h>
 #include <signal.h>
 #include <string>
@@ -59,6 +60,78 @@ bool save(const std::string &path, const std::string &content) {
     return EndReplaceFile(&r) == 0;
 }
 
+// Settings of 24 lines with the save-on-exit mark given.
+std::string settings(const std::string &home, int mark) {
+    return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
+}
+
+// ---- checks in a child process ---------------------------------------------------------------
+
+// Starts a child process, its output in `log`: `start` sets the child up and ends in an exec.
+pid_t startChild(const std::string &log, const std::function<void()> &start) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        start();
+        _exit(91);
+    }
+    return pid;
+}
+
+// Runs one test of this program again in a child process, its output in `log`: `start` sets the
+// child up and ends in an exec. The child must end by itself and have passed its one test.
+void runChild(const std::string &log, const std::function<void()> &start) {
+    const pid_t pid = startChild(log, start);
+    ASSERT_GE(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
+    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
+    // The child must have run the check, not skipped it.
+    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
+}
+
+// A folder of its own under /tmp for a check run as another user, who may read it; the user's
+// run-time folder is in it. "" when it cannot be made.
+std::string workFolder(uid_t uid, gid_t gid) {
+    char pattern[] = "/tmp/zephirak-other-user-XXXXXX";
+    if (!mkdtemp(pattern)) return "";
+    const std::string work = pattern;
+    chmod(work.c_str(), 0755);
+    fs::create_directory(work + "/run");
+    if (chown((work + "/run").c_str(), uid, gid) != 0) return "";
+    chmod((work + "/run").c_str(), 0700);
+    return work;
+}
+
+// Runs the test `test` of this program again as the user uid, gid (root drops to it), with the
+// environment variable `marker` set and the program's directory `home`, from a copy of the test
+// program that the user may read.
+void runAs(uid_t uid, gid_t gid, const char *marker, const char *test, const std::string &home,
+           const std::string &work) {
+    std::string program = work + "/test-program";
+    fs::copy_file("/proc/self/exe", program, fs::copy_options::overwrite_existing);
+    chmod(program.c_str(), 0755);
+    const std::string log = work + "/log";
+    std::vector<std::string> env = {std::string(marker) + "=1", "ZEPHIRAK_HOME=" + home, "QT_QPA_PLATFORM=offscreen",
+                                    "HOME=" + work, "XDG_RUNTIME_DIR=" + work + "/run"};
+    std::vector<char *> envp;
+    for (auto &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string filter = std::string("--gtest_filter=") + test;
+    char *argv[] = {program.data(), filter.data(), nullptr};
+
+    runChild(log, [&] {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
+        execve(program.c_str(), argv, envp.data());
+    });
+}
+
 class WholeSave : public ::testing::Test {
 protected:
     void SetUp() override { dir = testenv::freshHome("whole_save"); }
@@ -87,6 +160,68 @@ TEST_F(WholeSave, ReplacesTheFileKeepingItsModeAndLeavesWhatElseIsInTheFolder) {
     EXPECT_EQ(testenv::names(dir + "/b.dat.tmp~"), std::vector<std::string>{"x"});
 }
 
+// While a save is under way the folder holds the file and one temporary file beside it, named
+// after it with eight letters or digits, that nobody else may read; complete, it takes the file's
+// mode, or a new file's. Done or given up, nothing else is left.
+TEST_F(WholeSave, TheTemporaryIsTheOwnersAloneWhileItIsWritten) {
+    const std::regex temporaryName(R"(a\.dat\.[A-Za-z0-9]{8}\.tmp~)");
+    struct Case {
+        const char *name;
+        int oldMode;  // -1: no file yet
+        mode_t after;
+    } cases[] = {{"a new file", -1, 0644},
+                 {"a private file", 0600, 0600},
+                 {"a file of the group", 0640, 0640},
+                 {"a file every user may write", 0666, 0666}};
+    struct Umask {
+        mode_t was = umask(022);
+        ~Umask() { umask(was); }
+    } mask;
+    const std::string f = dir + "/a.dat";
+    for (const Case &c : cases) {
+        for (const bool givenUp : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (givenUp ? ", given up" : ", done"));
+            fs::remove(f);
+            if (c.oldMode >= 0) {
+                testenv::writeFile(f, "old");
+                chmod(f.c_str(), mode_t(c.oldMode));
+            }
+            const std::vector<std::string> before = testenv::names(dir);
+            ReplaceFile r;
+            FILE *out = BeginReplaceFile(f.c_str(), &r);
+            ASSERT_NE(out, nullptr) << std::strerror(errno);
+            std::fputs("new", out);
+            std::fflush(out);
+            std::vector<std::string> during = testenv::names(dir);
+            std::erase(during, "a.dat");
+            ASSERT_EQ(during.size(), 1u) << "one temporary file beside the file";
+            EXPECT_TRUE(std::regex_match(during[0], temporaryName)) << during[0];
+            EXPECT_EQ(modeOf(dir + "/" + during[0]), mode_t(0600));
+            EXPECT_EQ(testenv::readFile(dir + "/" + during[0]), "new");
+            if (givenUp) {
+                CancelReplaceFile(&r);
+                EXPECT_EQ(testenv::names(dir), before);
+                if (c.oldMode >= 0) EXPECT_EQ(testenv::readFile(f), "old");
+            } else {
+                ASSERT_EQ(EndReplaceFile(&r), 0);
+                EXPECT_EQ(testenv::names(dir), std::vector<std::string>{"a.dat"});
+                EXPECT_EQ(testenv::readFile(f), "new");
+                EXPECT_EQ(modeOf(f), c.after);
+            }
+        }
+    }
+}
+
+// Ends two saves of `f` under way at once, in turn: each comes through with its own content.
+void endInTurn(const std::string &f, ReplaceFile *first, FILE *one, ReplaceFile *second, FILE *two) {
+    std::fputs("first", one);
+    std::fputs("second", two);
+    EXPECT_EQ(EndReplaceFile(first), 0);
+    EXPECT_EQ(testenv::readFile(f), "first");
+    EXPECT_EQ(EndReplaceFile(second), 0);
+    EXPECT_EQ(testenv::readFile(f), "second");
+}
+
 // Two saves of one file at once each have a temporary file of their own.
 TEST_F(WholeSave, TwoSavesOfOneFileAtOnceDoNotBlockEachOther) {
     const std::string f = dir + "/a.dat";
@@ -96,13 +231,41 @@ TEST_F(WholeSave, TwoSavesOfOneFileAtOnceDoNotBlockEachOther) {
     ASSERT_NE(one, nullptr);
     FILE *two = BeginReplaceFile(f.c_str(), &second);
     ASSERT_NE(two, nullptr) << std::strerror(errno);
-    std::fputs("first", one);
-    std::fputs("second", two);
-    EXPECT_EQ(EndReplaceFile(&first), 0);
-    EXPECT_EQ(testenv::readFile(f), "first");
-    EXPECT_EQ(EndReplaceFile(&second), 0);
-    EXPECT_EQ(testenv::readFile(f), "second");
+    endInTurn(f, &first, one, &second, two);
     EXPECT_EQ(testenv::names(dir), std::vector<std::string>{"a.dat"});
+}
+
+// A name already taken when the temporary file is made, by a file, a link to a file or a link to
+// nothing (as another user may leave them), or by the temporary file of another save under way,
+// is drawn again: the save goes through and what was there stays as it was.
+TEST_F(WholeSave, ANameAlreadyTakenIsDrawnAgain) {
+    const std::string f = dir + "/a.dat";
+    testenv::writeFile(f, "old");
+    testenv::writeFile(dir + "/elsewhere", "elsewhere");
+    testenv::writeFile(f + ".AAAAAAAA.tmp~", "planted");
+    ASSERT_EQ(symlink("elsewhere", (f + ".BBBBBBBB.tmp~").c_str()), 0);
+    ASSERT_EQ(symlink("nothing", (f + ".CCCCCCCC.tmp~").c_str()), 0);
+    if (geteuid() == 0) {
+        for (const char *planted : {".AAAAAAAA.tmp~", ".BBBBBBBB.tmp~", ".CCCCCCCC.tmp~"})
+            ASSERT_EQ(lchown((f + planted).c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> planted = testenv::names(dir);
+
+    zplat_test::setTemporaryNames({"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "DDDDDDDD", "EEEEEEEE"});
+    ReplaceFile first, second;
+    FILE *one = BeginReplaceFile(f.c_str(), &first);
+    FILE *two = BeginReplaceFile(f.c_str(), &second);
+    zplat_test::setTemporaryNames({});
+    ASSERT_NE(one, nullptr) << std::strerror(errno);
+    ASSERT_NE(two, nullptr) << std::strerror(errno);
+    EXPECT_TRUE(testenv::exists(f + ".DDDDDDDD.tmp~"));
+    EXPECT_TRUE(testenv::exists(f + ".EEEEEEEE.tmp~"));
+    endInTurn(f, &first, one, &second, two);
+    EXPECT_EQ(testenv::names(dir), planted);
+    EXPECT_EQ(testenv::readFile(f + ".AAAAAAAA.tmp~"), "planted");
+    EXPECT_EQ(testenv::readFile(dir + "/elsewhere"), "elsewhere");
+    EXPECT_TRUE(fs::is_symlink(f + ".BBBBBBBB.tmp~"));
+    EXPECT_TRUE(fs::is_symlink(f + ".CCCCCCCC.tmp~"));
 }
 
 // Links are followed to the file they name, relative to the link's folder, through a chain and
@@ -305,6 +468,150 @@ TEST(SharedFolder, AnotherUsersFileAtATemporaryNameBlocksNothing) {
     EXPECT_EQ(testenv::names(shared), (std::vector<std::string>{"z.dat", "z.dat.tmp~"}));
 }
 
+// ---- as a user without privileges, beside other users -----------------------------------------
+
+const char AS_USER[] = "ZEPHIRAK_AS_USER_CHECK";
+// The user these checks run as, and another user: uids that need no account on the machine.
+constexpr uid_t USER = 65534, SOMEONE = 65533;
+constexpr gid_t USER_GROUP = 65534;
+
+// A program directory for a check as USER, with the run-time files and a file of one row, in
+// *work; its files are given to USER once laid out (giveToUser). "" when it cannot be made.
+std::string homeForUser(std::string *work) {
+    *work = workFolder(USER, USER_GROUP);
+    if (work->empty()) return "";
+    const std::string home = *work + "/home";
+    fs::create_directories(home);
+    testenv::copyRuntimeFiles(home);
+    testenv::writeFile(home + "/zephirak.ini", settings(home, 1));
+    testenv::writeFile(home + "/seed.dat", "fresh\nFIN\n");
+    return home;
+}
+
+bool giveToUser(const std::string &home) {
+    bool given = lchown(home.c_str(), USER, USER_GROUP) == 0;
+    for (const auto &e : fs::recursive_directory_iterator(home))
+        given = lchown(e.path().c_str(), USER, USER_GROUP) == 0 && given;
+    return given;
+}
+
+// In the child: the program started as USER, with one row in its Data list.
+::testing::AssertionResult startAsUser(const std::string &home) {
+    if (probe::runProgram() != 0) return ::testing::AssertionFailure() << "the program did not start";
+    if (!probe::errorBoxes().empty()) return ::testing::AssertionFailure() << "error " << probe::errorBoxes()[0];
+    char seed[MAX_PATHNAME_LEN];
+    std::snprintf(seed, sizeof seed, "%s/seed.dat", home.c_str());
+    ouverture_fichier(seed);
+    if (inc != 1) return ::testing::AssertionFailure() << inc << " rows";
+    return ::testing::AssertionSuccess();
+}
+
+uid_t ownerOf(const std::string &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_uid;
+}
+
+// As USER, in a sticky folder of its own that every user may write: saving over another user's
+// file that every user may write leaves a file of USER's with the mode of a new file, so the other
+// user gets nothing of what was saved; USER's own file keeps its mode.
+void checkOverAnotherUsersFile(const std::string &home) {
+    umask(022);
+    ASSERT_TRUE(startAsUser(home));
+    const std::string theirs = home + "/shared/theirs.dat", mine = home + "/shared/mine.dat";
+    ASSERT_NE(ownerOf(theirs), geteuid());
+    saveOver(theirs);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(testenv::readFile(theirs), "fresh\nFIN\n");
+    EXPECT_EQ(ownerOf(theirs), geteuid());
+    EXPECT_EQ(modeOf(theirs), mode_t(0644));
+    saveOver(mine);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(testenv::readFile(mine), "fresh\nFIN\n");
+    EXPECT_EQ(modeOf(mine), mode_t(0640));
+}
+
+// Root keeps the other user's ownership, and with it the mode; a user without privileges cannot,
+// and keeps none of it.
+TEST(SharedFolder, SavingOverAnotherUsersFileGivesThemNothing) {
+    if (std::getenv(AS_USER)) {
+        checkOverAnotherUsersFile(std::getenv("ZEPHIRAK_HOME"));
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file takes root";
+    {
+        const std::string home = startWithOneRow("over_another_user");
+        ASSERT_NE(home, "");
+        const std::string shared = home + "/shared", theirs = shared + "/theirs.dat";
+        fs::create_directory(shared);
+        chmod(shared.c_str(), 01777);
+        testenv::writeFile(theirs, "theirs\nFIN\n");
+        chmod(theirs.c_str(), 0666);
+        ASSERT_EQ(chown(theirs.c_str(), SOMEONE, SOMEONE), 0);
+        saveOver(theirs);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(testenv::readFile(theirs), "fresh\nFIN\n");
+        EXPECT_EQ(ownerOf(theirs), SOMEONE);
+        EXPECT_EQ(modeOf(theirs), mode_t(0666));
+    }
+    std::string work;
+    const std::string home = homeForUser(&work);
+    ASSERT_NE(home, "");
+    const std::string shared = home + "/shared";
+    fs::create_directory(shared);
+    testenv::writeFile(shared + "/mine.dat", "mine\nFIN\n");
+    chmod((shared + "/mine.dat").c_str(), 0640);
+    ASSERT_TRUE(giveToUser(home));
+    chmod(shared.c_str(), 01777);
+    // Root's file, for USER another user's.
+    testenv::writeFile(shared + "/theirs.dat", "theirs\nFIN\n");
+    chmod((shared + "/theirs.dat").c_str(), 0666);
+    runAs(USER, USER_GROUP, AS_USER, "SharedFolder.SavingOverAnotherUsersFileGivesThemNothing", home, work);
+    fs::remove_all(work);
+}
+
+// As USER, in a sticky folder of root's that every user may write (as /tmp is): File > Save
+// through another user's link is refused and told, and the file it names stays as it was;
+// USER's own link there is followed.
+void checkAnotherUsersLink(const std::string &home) {
+    ASSERT_TRUE(startAsUser(home));
+    const std::string shared = home + "/shared";
+    const std::vector<std::string> inShared = testenv::names(shared);
+    saveOver(shared + "/theirs.dat");
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+    EXPECT_EQ(testenv::readFile(home + "/ours.dat"), "ours\nFIN\n");
+    saveOver(shared + "/mine.dat");
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(testenv::readFile(home + "/mine.dat"), "fresh\nFIN\n");
+    EXPECT_TRUE(fs::is_symlink(shared + "/theirs.dat"));
+    EXPECT_TRUE(fs::is_symlink(shared + "/mine.dat"));
+    EXPECT_EQ(testenv::names(shared), inShared);
+}
+
+TEST(SharedFolder, AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed) {
+    if (std::getenv(AS_USER)) {
+        checkAnotherUsersLink(std::getenv("ZEPHIRAK_HOME"));
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "another user's link takes root";
+    std::string work;
+    const std::string home = homeForUser(&work);
+    ASSERT_NE(home, "");
+    testenv::writeFile(home + "/ours.dat", "ours\nFIN\n");
+    testenv::writeFile(home + "/mine.dat", "ours\nFIN\n");
+    ASSERT_TRUE(giveToUser(home));
+    const std::string shared = home + "/shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    ASSERT_EQ(symlink("../ours.dat", (shared + "/theirs.dat").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/theirs.dat").c_str(), SOMEONE, SOMEONE), 0);
+    ASSERT_EQ(symlink("../mine.dat", (shared + "/mine.dat").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/mine.dat").c_str(), USER, USER_GROUP), 0);
+    runAs(USER, USER_GROUP, AS_USER, "SharedFolder.AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed", home,
+          work);
+    fs::remove_all(work);
+}
+
 // ---- a save that fails --------------------------------------------------------------------------
 
 // A small file system of our own, in a mount namespace of this process so that it goes with the
@@ -387,34 +694,6 @@ TEST(FailedSave, LeavesTheFolderAsItWas) {
 // ---- a limit on the size of a file ------------------------------------------------------------
 
 const char LIMITED[] = "ZEPHIRAK_SIZE_LIMIT_CHECK";
-
-// Settings of 24 lines with the save-on-exit mark given.
-std::string settings(const std::string &home, int mark) {
-    return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
-}
-
-// Runs one test of this program again in a child process, its output in `log`: `start` sets the
-// child up and ends in an exec. The child must end by itself and have passed its one test.
-void runChild(const std::string &log, const std::function<void()> &start) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        start();
-        _exit(91);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
-    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
-    // The child must have run the check, not skipped it.
-    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
-}
 
 // What runs in the child, with the system's own dispositions: a write into a pipe nobody reads,
 // then Save, the export and the settings at Exit, each past the limit.
@@ -542,6 +821,81 @@ TEST(WriteSignals, AProgramStartedFromHereGetsTheirDefaults) {
     EXPECT_EQ(ignored & bit(SIGPIPE), 0u);
 }
 
+// ---- signals that end the program -------------------------------------------------------------
+
+const char SIGNALLED[] = "ZEPHIRAK_SIGNAL_CHECK";
+
+// What runs in the child: a save of a megabyte under way, told through the descriptor `told`,
+// and then a wait for the signal that ends it.
+void saveUntilEnded(const std::string &path, int told) {
+    alarm(60);
+    ReplaceFile r;
+    FILE *out = BeginReplaceFile(path.c_str(), &r);
+    if (!out) _exit(92);
+    const std::string content(1 << 20, 'n');
+    std::fwrite(content.data(), 1, content.size(), out);
+    std::fflush(out);
+    if (write(told, "x", 1) != 1) _exit(93);
+    for (;;) pause();
+}
+
+// SIGTERM, SIGHUP and SIGINT during a save remove its temporary file, or the new file it made in
+// place, and then end the program as they would have: the folder is as it was, the file the old
+// one. The child starts with their default dispositions, as a program started from a shell does.
+TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
+    if (const char *path = std::getenv(SIGNALLED)) {
+        saveUntilEnded(path, std::atoi(std::getenv("ZEPHIRAK_SIGNAL_TOLD")));
+        return;
+    }
+    const std::string dir = testenv::freshHome("ending_signals");
+    struct Case {
+        const char *name;
+        int signal;
+        bool inPlace;  // a new file written in place: no name beside it is short enough
+    } cases[] = {{"SIGTERM", SIGTERM, false},
+                 {"SIGHUP", SIGHUP, false},
+                 {"SIGINT", SIGINT, false},
+                 {"SIGTERM, a new file in place", SIGTERM, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir + "/" + std::to_string(n++);
+        fs::create_directories(folder);
+        const std::string f = folder + "/" + (c.inPlace ? std::string(253, 'n') : "a.dat");
+        if (!c.inPlace) testenv::writeFile(f, "old");
+        const std::vector<std::string> before = testenv::names(folder);
+
+        int tube[2];
+        ASSERT_EQ(pipe(tube), 0);
+        std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.*";
+        char *argv[] = {program.data(), filter.data(), nullptr};
+        const std::string log = dir + "/log";
+        const pid_t pid = startChild(log, [&] {
+            close(tube[0]);
+            for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+            setenv(SIGNALLED, f.c_str(), 1);
+            setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
+            execv(program.c_str(), argv);
+        });
+        ASSERT_GE(pid, 0);
+        close(tube[1]);
+        char told = 0;
+        const ssize_t got = read(tube[0], &told, 1);
+        close(tube[0]);
+        if (got != 1) kill(pid, SIGKILL);
+        ASSERT_EQ(got, 1) << testenv::readFile(log);
+        EXPECT_EQ(testenv::names(folder).size(), c.inPlace ? 1u : 2u) << "the save is under way";
+
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status << "\n"
+                                                                          << testenv::readFile(log);
+        EXPECT_EQ(testenv::names(folder), before);
+        if (!c.inPlace) EXPECT_EQ(testenv::readFile(f), "old");
+    }
+}
+
 // ---- a read-only program folder ---------------------------------------------------------------
 
 const char CHILD[] = "ZEPHIRAK_READ_ONLY_CHECK";
@@ -621,26 +975,6 @@ void checkReadOnlyFolder(const std::string &home) {
     }
 }
 
-// Runs this test again as `user`, in a copy of the test program that the user may read.
-void runAs(const passwd &user, const std::string &home, const std::string &work) {
-    std::string program = work + "/test-program";
-    fs::copy_file("/proc/self/exe", program);
-    chmod(program.c_str(), 0755);
-    const std::string log = work + "/log";
-    std::vector<std::string> env = {std::string(CHILD) + "=1", "ZEPHIRAK_HOME=" + home, "QT_QPA_PLATFORM=offscreen",
-                                    "HOME=" + work, "XDG_RUNTIME_DIR=" + work + "/run"};
-    std::vector<char *> envp;
-    for (auto &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string filter = "--gtest_filter=ReadOnlyFolder.*";
-    char *argv[] = {program.data(), filter.data(), nullptr};
-
-    runChild(log, [&] {
-        if (setgroups(0, nullptr) != 0 || setgid(user.pw_gid) != 0 || setuid(user.pw_uid) != 0) _exit(90);
-        execve(program.c_str(), argv, envp.data());
-    });
-}
-
 TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
     if (const char *home = std::getenv(CHILD) ? std::getenv("ZEPHIRAK_HOME") : nullptr) {
         checkReadOnlyFolder(home);
@@ -658,10 +992,8 @@ TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
     // that this user may read but not write.
     const passwd *nobody = getpwnam("nobody");
     if (!nobody) GTEST_SKIP() << "no user without privileges on this machine";
-    char pattern[] = "/tmp/zephirak-read-only-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string work = pattern;
-    chmod(work.c_str(), 0755);
+    const std::string work = workFolder(nobody->pw_uid, nobody->pw_gid);
+    ASSERT_NE(work, "");
     const std::string home = work + "/home";
     fs::create_directories(home);
     layOut(home);
@@ -670,10 +1002,7 @@ TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
         if (e.is_regular_file()) ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     chmod(home.c_str(), 0555);
-    fs::create_directory(work + "/run");
-    ASSERT_EQ(chown((work + "/run").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    chmod((work + "/run").c_str(), 0700);
-    runAs(*nobody, home, work);
+    runAs(nobody->pw_uid, nobody->pw_gid, CHILD, "ReadOnlyFolder.*", home, work);
     chmod(home.c_str(), 0755);
     fs::remove_all(work);
 }

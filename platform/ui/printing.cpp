@@ -1,6 +1,8 @@
 // Printing: a panel as its picture, or a CP1252 text, on the default printer. When
 // ZEPHIRAK_PRINT_PDF names a file, every job goes into that PDF instead (the file is replaced
-// by each job). The print attributes hold from one job to the next.
+// by each job, saved whole as every file is). The print attributes hold from one job to the next.
+#include <QByteArray>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -15,12 +17,15 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cp1252.h"
 #include "graph_control.h"
 #include "ui_internal.h"
 #include "../userint.h"
+#include "../utility.h"
 
 using namespace zui;
 
@@ -43,19 +48,45 @@ PrintSettings &settings() {
     return s;
 }
 
-// The printer of one job, or null when there is none to print on.
-std::unique_ptr<QPrinter> openPrinter() {
-    std::unique_ptr<QPrinter> printer;
-    const QString pdf = qEnvironmentVariable("ZEPHIRAK_PRINT_PDF");
-    if (!pdf.isEmpty()) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
+// One print job: the default printer, or the PDF file that ZEPHIRAK_PRINT_PDF names. The PDF is
+// drawn into memory and then saved whole as every file is (links followed only where the kernel
+// would, a temporary, then the rename): Qt would open the path itself, through any link.
+class Job {
+public:
+    Job() = default;
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
+    ~Job() {
+        if (memory_ >= 0) close(memory_);
+    }
+    // false when there is nothing to print on.
+    bool open();
+    QPrinter &printer() { return *printer_; }
+    // Ends the drawing. true when the job reached its printer, or its file.
+    bool finish(QPainter &painter);
+
+private:
+    bool savePdf();
+
+    std::unique_ptr<QPrinter> printer_;
+    QByteArray pdf_;   // the file's path, the file system's bytes
+    int memory_ = -1;  // what Qt writes the PDF into
+};
+
+bool Job::open() {
+    pdf_ = qgetenv("ZEPHIRAK_PRINT_PDF");
+    if (!pdf_.isEmpty()) {
+        memory_ = memfd_create("zephirak-print", MFD_CLOEXEC);
+        if (memory_ < 0) return false;
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_));
     } else {
         QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) return nullptr;
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (info.isNull()) return false;
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
+    QPrinter *printer = printer_.get();
     printer->setDocName("ZEPHIRAK");
     printer->setPageOrientation(settings().orientation == VAL_LANDSCAPE ? QPageLayout::Landscape
                                                                                  : QPageLayout::Portrait);
@@ -66,7 +97,28 @@ std::unique_ptr<QPrinter> openPrinter() {
     auto side = [](double printerLeast) { return std::max(printerLeast, LEAST_MARGIN_MM); };
     layout.setMargins(QMarginsF(side(least.left()), side(least.top()), side(least.right()), side(least.bottom())));
     printer->setPageLayout(layout);
-    return printer;
+    return true;
+}
+
+bool Job::finish(QPainter &painter) {
+    bool ok = painter.end();
+    ok = ok && printer_->printerState() != QPrinter::Error && printer_->printerState() != QPrinter::Aborted;
+    return ok && (memory_ < 0 || savePdf());
+}
+
+bool Job::savePdf() {
+    QFile drawn;
+    if (!drawn.open(memory_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return false;
+    const QByteArray bytes = drawn.readAll();
+    if (bytes.isEmpty()) return false;
+    ReplaceFile file;
+    FILE *out = BeginReplaceFile(pdf_.constData(), &file);
+    if (!out) return false;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size())) {
+        CancelReplaceFile(&file);
+        return false;
+    }
+    return EndReplaceFile(&file) == 0;
 }
 
 // The colours of a black-and-white print-out, put on a panel for the time of its picture: every
@@ -151,11 +203,6 @@ private:
 // The printable area in device pixels; the painter's origin is its top-left corner.
 QRectF printArea(QPrinter &printer) { return QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()); }
 
-bool finish(QPainter &painter, QPrinter &printer) {
-    bool ok = painter.end();
-    return ok && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
-}
-
 }  // namespace
 
 int SetPrintAttributeEx(int attribute, int value) {
@@ -196,10 +243,11 @@ int PrintPanel(int panel, const char *fileName, int scaling, int scope, int prin
     }
     if (picture.isNull()) return UIE_GENERAL;
 
-    std::unique_ptr<QPrinter> printer = openPrinter();
-    if (!printer) return UIE_GENERAL;
+    Job job;
+    if (!job.open()) return UIE_GENERAL;
+    QPrinter *printer = &job.printer();
     QPainter painter;
-    if (!painter.begin(printer.get())) return UIE_GENERAL;
+    if (!painter.begin(printer)) return UIE_GENERAL;
     const QRectF area = printArea(*printer);
     QSizeF size = picture.size();
     if (scaling == 0) {
@@ -212,7 +260,7 @@ int PrintPanel(int panel, const char *fileName, int scaling, int scope, int prin
                         area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
-    return finish(painter, *printer) ? 0 : UIE_GENERAL;
+    return job.finish(painter) ? 0 : UIE_GENERAL;
 }
 
 // The text, one line per line feed, in a fixed-pitch font; a line wider than the page goes on
@@ -224,17 +272,18 @@ int PrintTextBuffer(const char *buffer, const char *fileName) {
     // The line feed that ends the last line opens no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
 
-    std::unique_ptr<QPrinter> printer = openPrinter();
-    if (!printer) return UIE_GENERAL;
+    Job job;
+    if (!job.open()) return UIE_GENERAL;
+    QPrinter *printer = &job.printer();
     QPainter painter;
-    if (!painter.begin(printer.get())) return UIE_GENERAL;
+    if (!painter.begin(printer)) return UIE_GENERAL;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(TEXT_POINT_SIZE);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(font, printer.get());
+    const QFontMetricsF metrics(font, printer);
     const QRectF area = printArea(*printer);
     const double lineHeight = metrics.lineSpacing();
     const int linesPerPage = std::max(1, (int)std::floor(area.height() / lineHeight));
@@ -256,6 +305,6 @@ int PrintTextBuffer(const char *buffer, const char *fileName) {
             from += columns;
         } while (from < line.size());
     }
-    ok = finish(painter, *printer) && ok;
+    ok = job.finish(painter) && ok;
     return ok ? 0 : UIE_GENERAL;
 }

@@ -1,15 +1,21 @@
 // Saving a file whole: written beside it, synced, then renamed over the file its path names.
 #include "../utility.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "../testing.h"
 
 namespace {
 
@@ -18,6 +24,119 @@ const char SUFFIX[] = ".tmp~";
 constexpr size_t RANDOM_CHARS = 8;
 static_assert(sizeof(ReplaceFile::temporary) >= sizeof(ReplaceFile::target) + 1 + RANDOM_CHARS + sizeof SUFFIX - 1,
               "the temporary name of any target must fit");
+
+// ---- the files in flight, removed when a signal ends the program --------------------------
+
+// What a signal handler removes: names in fixed buffers, each marked only while its file exists
+// and is not yet the saved file. Saves run on one thread, the handler on any.
+constexpr int IN_FLIGHT = 8;
+struct InFlight {
+    std::atomic<int> used{0};
+    char name[sizeof(ReplaceFile::temporary)];
+};
+InFlight inFlight[IN_FLIGHT];
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the marks");
+// A save is making, renaming or removing a file in flight (a handler waits for it); a signal is
+// ending the program (no save makes a file then).
+std::atomic<int> changing{0}, ending{0};
+const int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+
+void removeInFlight(int signal) {
+    ending = 1;
+    while (changing) sched_yield();
+    for (InFlight &f : inFlight)
+        if (f.used) unlink(f.name);
+    // Then the end that the signal would have made.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    raise(signal);
+}
+
+// A disposition someone else chose (ignored under nohup, or caught) is left alone.
+void catchEndingSignals() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    for (int s : ENDING_SIGNALS) {
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = removeInFlight;
+        sigemptyset(&action.sa_mask);
+        for (int t : ENDING_SIGNALS) sigaddset(&action.sa_mask, t);
+        sigaction(s, &action, nullptr);
+    }
+}
+
+// While it lives, this thread takes none of the ending signals and a handler on another thread
+// waits: a file in flight and its mark change together.
+class Changing {
+public:
+    Changing() {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (int s : ENDING_SIGNALS) sigaddset(&signals, s);
+        pthread_sigmask(SIG_BLOCK, &signals, &was_);
+        changing = 1;
+    }
+    ~Changing() {
+        changing = 0;
+        pthread_sigmask(SIG_SETMASK, &was_, nullptr);
+    }
+    Changing(const Changing &) = delete;
+    Changing &operator=(const Changing &) = delete;
+    bool programEnding() const { return ending != 0; }
+
+private:
+    sigset_t was_;
+};
+
+// Inside a Changing. -1 when every place is taken: that file is then not removed by a signal.
+int mark(const char *name) {
+    for (int i = 0; i < IN_FLIGHT; ++i) {
+        if (inFlight[i].used) continue;
+        std::strncpy(inFlight[i].name, name, sizeof inFlight[i].name - 1);
+        inFlight[i].name[sizeof inFlight[i].name - 1] = '\0';
+        inFlight[i].used = 1;
+        return i;
+    }
+    return -1;
+}
+
+void unmark(ReplaceFile *r) {
+    if (r->slot >= 0) inFlight[r->slot].used = 0;
+    r->slot = -1;
+}
+
+// Removes a file in flight (errno kept).
+void removeFile(ReplaceFile *r, const char *name) {
+    const int e = errno;
+    Changing c;
+    unlink(name);
+    unmark(r);
+    errno = e;
+}
+
+// The mode a new file gets, 0666 less the umask, read without setting the umask even for a
+// moment (another thread may be making a file).
+mode_t newFileMode() {
+    unsigned mask = 0;
+    bool known = false;
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, f)) known = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+    }
+    if (!known) {
+        mask = umask(022);
+        umask(mode_t(mask));
+    }
+    return 0666 & ~mode_t(mask);
+}
+
+// ---- the file and its temporary --------------------------------------------------------------
 
 std::string folderOf(const std::string &path) {
     size_t slash = path.rfind('/');
@@ -65,22 +184,48 @@ bool followLinks(const char *path, std::string *out) {
     return false;
 }
 
-// Makes the temporary file under a name nobody can foresee, so that nothing another user
-// leaves in the folder takes its place or blocks it. The name goes into r->temporary.
-int createTemporary(ReplaceFile *r) {
+// The random part of a temporary name (tests may queue what it is).
+bool draw(char *part) {
     static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (zplat_test::takeTemporaryName(part)) return true;
+    unsigned char random[RANDOM_CHARS];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    for (size_t i = 0; i < RANDOM_CHARS; ++i) part[i] = LETTERS[random[i] % 62];
+    return true;
+}
+
+// Makes the temporary file under a name nobody can foresee, so that nothing another user
+// leaves in the folder takes its place or blocks it: a name already taken, by a file or a link,
+// is drawn again. The name goes into r->temporary. Nobody else may read it while it is written.
+int createTemporary(ReplaceFile *r) {
     const size_t base = std::strlen(r->target);
     std::memcpy(r->temporary, r->target, base);
     r->temporary[base] = '.';
     std::memcpy(r->temporary + base + 1 + RANDOM_CHARS, SUFFIX, sizeof SUFFIX);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[RANDOM_CHARS];
-        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
-        for (size_t i = 0; i < RANDOM_CHARS; ++i) r->temporary[base + 1 + i] = LETTERS[random[i] % 62];
-        const int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (!draw(r->temporary + base + 1)) return -1;
+        Changing c;
+        if (c.programEnding()) {
+            errno = EINTR;
+            return -1;
+        }
+        const int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) r->slot = mark(r->temporary);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// The owner and mode the complete file gets: the old file's where the user owns it or keeps its
+// owner, else those of a new file, so that nobody gets anything of the user's. Owner first: a
+// change of owner clears the set-id bits that the mode then restores.
+bool takeFinalMode(const ReplaceFile *r, int fd) {
+    mode_t mode = r->mode;
+    const bool keepsOwner = r->owner != unsigned(-1);
+    // Another user's file whose owner cannot be kept passes on none of its mode.
+    if ((keepsOwner || r->group != unsigned(-1)) && fchown(fd, r->owner, r->group) != 0 && keepsOwner)
+        mode = newFileMode();
+    return fchmod(fd, mode) == 0;
 }
 
 bool writeAll(int fd, const char *data, size_t size) {
@@ -109,14 +254,24 @@ void syncFolder(const char *target) {
 bool folderClosed(int error) { return error == EACCES || error == EPERM || error == ENAMETOOLONG; }
 
 FILE *startInPlace(ReplaceFile *r, bool exists) {
-    int fd = open(r->target, O_WRONLY | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL), 0666);
+    int fd;
+    {
+        Changing c;
+        if (c.programEnding()) {
+            errno = EINTR;
+            return nullptr;
+        }
+        fd = open(r->target, O_WRONLY | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL), 0666);
+        // A file made here is in flight until its content is in.
+        if (fd >= 0 && !exists) r->slot = mark(r->target);
+    }
     if (fd < 0) return nullptr;
     // Gathered in memory and written over the file only once complete.
     FILE *f = open_memstream(&r->buffer, &r->size);
     if (!f) {
         int e = errno;
         close(fd);
-        if (!exists) unlink(r->target);
+        if (!exists) removeFile(r, r->target);
         errno = e;
         return nullptr;
     }
@@ -155,6 +310,9 @@ void releaseInPlace(ReplaceFile *r) {
 FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
     std::memset(r, 0, sizeof *r);
     r->fd = -1;
+    r->slot = -1;
+    r->owner = r->group = unsigned(-1);
+    catchEndingSignals();
     std::string resolved;
     if (!path || !*path) {
         errno = ENOENT;
@@ -186,16 +344,17 @@ FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
         return nullptr;
     }
     if (exists) {
-        // Owner first: a change of owner clears the set-id bits that the mode then restores.
-        // Another user's file cannot keep its owner; it keeps its mode all the same.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-        fchmod(fd, st.st_mode & 07777);
+        r->mode = st.st_mode & 07777;
+        if (st.st_uid != geteuid()) r->owner = st.st_uid;
+        r->group = st.st_gid;
+    } else {
+        r->mode = newFileMode();
     }
     r->file = fdopen(fd, "wb");
     if (!r->file) {
         int e = errno;
         close(fd);
-        unlink(r->temporary);
+        removeFile(r, r->temporary);
         errno = e;
         return nullptr;
     }
@@ -208,23 +367,30 @@ int EndReplaceFile(ReplaceFile *r) {
     if (r->inPlace) {
         ok = std::fclose(r->file) == 0 && ok;
         r->file = nullptr;
-        ok = ok && reserve(r->fd, r->size) && writeAll(r->fd, r->buffer, r->size) &&
-             ftruncate(r->fd, off_t(r->size)) == 0 && fsync(r->fd) == 0;
+        {
+            // An ending signal waits for the whole content: the file is the old one or the new.
+            Changing c;
+            ok = ok && !c.programEnding() && reserve(r->fd, r->size) && writeAll(r->fd, r->buffer, r->size) &&
+                 ftruncate(r->fd, off_t(r->size)) == 0 && fsync(r->fd) == 0;
+            if (ok) unmark(r);
+        }
         ok = close(r->fd) == 0 && ok;
         r->fd = -1;
         // A file this save made goes again when its content could not be written.
-        if (!ok && r->created) unlink(r->target);
+        if (!ok && r->created) removeFile(r, r->target);
         releaseInPlace(r);
         return ok ? 0 : -1;
     }
-    ok = ok && fsync(fileno(r->file)) == 0;
+    ok = ok && takeFinalMode(r, fileno(r->file)) && fsync(fileno(r->file)) == 0;
     ok = std::fclose(r->file) == 0 && ok;
     r->file = nullptr;
-    if (ok && std::rename(r->temporary, r->target) != 0) ok = false;
+    if (ok) {
+        Changing c;
+        ok = !c.programEnding() && std::rename(r->temporary, r->target) == 0;
+        if (ok) unmark(r);
+    }
     if (!ok) {
-        int e = errno;
-        unlink(r->temporary);
-        errno = e;
+        removeFile(r, r->temporary);
         return -1;
     }
     syncFolder(r->target);
@@ -236,9 +402,9 @@ void CancelReplaceFile(ReplaceFile *r) {
     std::fclose(r->file);
     r->file = nullptr;
     if (r->inPlace) {
-        if (r->created) unlink(r->target);
+        if (r->created) removeFile(r, r->target);
         releaseInPlace(r);
     } else {
-        unlink(r->temporary);
+        removeFile(r, r->temporary);
     }
 }
