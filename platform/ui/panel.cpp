@@ -406,20 +406,32 @@ void Panel::installAsPopup() {
     frame_->raise();
     frame_->activateWindow();
     fitOnScreen();
-    // Each opening starts on the first field, not on the control the last one ended on.
-    focusFirstField();
+    // Each opening starts on the first field, not on the control the last one ended on, unless
+    // the program chose one for it.
+    if (!focusControlOnOpening()) focusFirstField();
 }
 
-// The first control in the order of the Tab key that takes the focus, its text selected so that
-// what is typed replaces it.
+// A field that an opening starts on: one that takes the focus, its text selected so that what is
+// typed replaces it. False when it takes none.
+static bool startOn(QWidget *w, QWidget *frame) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame)) return false;
+    w->setFocus(Qt::TabFocusReason);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
+    else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
+    return true;
+}
+
+bool Panel::focusControlOnOpening() {
+    Control *c = focusOnOpening_ ? control(focusOnOpening_) : nullptr;
+    focusOnOpening_ = 0;
+    return c && c->widget() && startOn(c->widget(), frame_);
+}
+
+// The first control in the order of the Tab key that takes the focus.
 void Panel::focusFirstField() {
     for (QWidget *w = client_->nextInFocusChain(); w && w != client_; w = w->nextInFocusChain()) {
         if (!w->property("zcontrol").isValid() || !client_->isAncestorOf(w)) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame_)) continue;
-        w->setFocus(Qt::TabFocusReason);
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
-        else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
-        return;
+        if (startOn(w, frame_)) return;
     }
 }
 
@@ -725,6 +737,7 @@ int SetActiveCtrl(int panel, int control) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
     if (c->widget()) c->widget()->setFocus();
+    if (Panel *p = panelOf(panel); p && !p->visible()) p->setFocusOnOpening(control);
     return 0;
 }
 
