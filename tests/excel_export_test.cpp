@@ -18,9 +18,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "core/core.h"
 #include "core/error_codes.h"
@@ -96,6 +101,20 @@ void addPart(const std::string &path, const char *name, const QByteArray &bytes)
     ASSERT_EQ(zip_close(za), 0);
 }
 std::string num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString(); }
+
+// A file as a write would change it: its bytes, its time of change and its inode (a whole-file
+// save puts a new file in its place).
+std::tuple<std::string, long long, ino_t> fileState(const std::string &path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return {testenv::readFile(path), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_ino};
+}
+
+// Dated long ago, so that a write in the same second shows in its time.
+void dateBack(const std::string &path) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
 
 // A real-time row as Stop leaves it: "N°" and the number in four, a blank, then the reading's row.
 std::string realtimeRow(int number, const char *time, double value, const char *kind, const char *unitText) {
@@ -236,7 +255,9 @@ TEST_F(ExcelExport, BrowseTakesTheChosenDirectoryAndACancelChangesNothing) {
     EXPECT_EQ(zplat_test::popups()[1].kind, "dir");
 }
 
-TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
+TEST_F(ExcelExport, QuitAfterRunLeavesTheTemplateUnwrittenWarnsAndEndsExcel) {
+    dateBack(home + "/zep.xl");
+    const auto templ = fileState(home + "/zep.xl");
     run();
     zplat_test::queueButton(1);  // "really quit?"
     sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
@@ -247,8 +268,8 @@ TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
     for (CAObjHandle h : {ExcelAppHandle, ExcelWorkbooksHandle, ExcelWorkbookHandle, ExcelSheetsHandle,
                           ExcelWorksheetHandle, ExcelRangeHandle})
         EXPECT_EQ(h, 0);
-    // Saved in place, still an empty workbook.
-    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+    // Nothing changed it: not written again.
+    EXPECT_EQ(fileState(home + "/zep.xl"), templ);
     // Started again in the same folder, in German, and quit the same way.
     EXPECT_TRUE(probe::errorBoxesAgain({ERR_FERMETURE_EXCEL}, [&] {
         probe::runProgram();
@@ -287,6 +308,81 @@ TEST_F(ExcelExport, QuitWithoutRunLeavesExcelAlone) {
     zplat_test::queueButton(1);
     sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
     EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+}
+
+// Closing the link writes no workbook that nothing changed: an export edited in another program
+// since it was written stays as the user left it, whether the link is closed by the program or
+// at File > Exit; the warning still shows.
+TEST_F(ExcelExport, AnExportEditedElsewhereStaysAsEditedWhenTheLinkCloses) {
+    const struct {
+        const char *closing;
+        std::function<void()> close;
+    } cases[] = {
+        {"the link closed", [] { Fermeture_Excel(); }},
+        {"File > Exit", [] {
+             zplat_test::queueButton(1);  // "really quit?"
+             sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+    };
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.closing);
+        run();
+        const std::string exported = work + "/" + probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_EQ(readSheet(exported).size(), 2u);
+        testenv::writeFile(exported, "edited elsewhere");
+        dateBack(exported);
+        const auto edited = fileState(exported);
+        zplat_test::clearPopups();
+        c.close();
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_FERMETURE_EXCEL}));
+        EXPECT_EQ(zsheet_test::runningApplications(), 0);
+        EXPECT_EQ(fileState(exported), edited);
+        fs::remove(exported);
+        probe::runProgram();
+        dlg = Fen_princ[PANEL_EXCEL];
+        showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    }
+}
+
+// The layer's save writes the workbook only when a cell was written since it was opened or last
+// written.
+TEST_F(ExcelExport, TheWorkbookSaveWritesOnlyAChangedWorkbook) {
+    const std::string path = work + "/book.xlsx";
+    testenv::writeFile(path, testenv::readFile(home + "/zep.xl"));
+    CAObjHandle app = 0, books = 0, book = 0, sheets = 0, sheet = 0, range = 0;
+    CAErrorInfo info;
+    ASSERT_EQ(Excel_NewApp(nullptr, 0, 0, 0, &app), 0);
+    ASSERT_EQ(Excel_GetProperty(app, &info, Excel_AppWorkbooks, CAVT_OBJHANDLE, &books), 0);
+    const CAVariant none = CA_DefaultValueVariant();
+    ASSERT_EQ(Excel_WorkbooksOpen(books, &info, path.c_str(), none, none, none, none, none, none, none, none, none,
+                                  none, none, none, &book),
+              0);
+    ASSERT_EQ(Excel_GetProperty(app, &info, Excel_AppSheets, CAVT_OBJHANDLE, &sheets), 0);
+    ASSERT_EQ(Excel_SheetsItem(sheets, &info, CA_VariantInt(1), &sheet), 0);
+    CAVariant a1;
+    CA_VariantSetCString(&a1, "A1");
+    ASSERT_EQ(Excel_WorksheetRange(sheet, &info, a1, none, &range), 0);
+    // The file edited elsewhere, then saved: kept, with nothing written since the workbook was
+    // opened (first round) or saved (second); a cell written, then saved: written.
+    Grid cells;
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row == 1 ? "since it was opened" : "since it was saved");
+        testenv::writeFile(path, "edited elsewhere");
+        dateBack(path);
+        const auto edited = fileState(path);
+        EXPECT_EQ(Excel_WorkbookSave(book, &info), 0);
+        EXPECT_EQ(fileState(path), edited);
+        ASSERT_EQ(Excel_RangeSetItem(range, &info, CA_VariantInt(row), CA_VariantInt(1), CA_VariantInt(row)), 0);
+        EXPECT_EQ(Excel_WorkbookSave(book, &info), 0);
+        cells.push_back({std::to_string(row)});
+        EXPECT_EQ(readSheet(path), cells);
+    }
+
+    Excel_AppQuit(app, &info);
+    for (CAObjHandle h : {range, sheet, sheets, book, books, app}) CA_DiscardObjHandle(h);
     EXPECT_EQ(zsheet_test::liveHandles(), 0);
 }
 
@@ -499,19 +595,51 @@ TEST_F(ExcelExport, ATypedNameIsUsedAsTypedAndTheCounterStillProposesTheNext) {
     EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
 }
 
-// A save that fails is reported, not counted, and leaves the template clean for the quit's save.
-TEST_F(ExcelExport, ASaveThatFailsIsReportedAndTheTemplateStaysClean) {
-    run();
+// A save that fails (the working folder gone) ends as a failed close of the workbook does: error
+// 12 alone, the link closed without writing the rows into the template, the progress pop-up
+// gone and the dialog open as before Run, so that another folder can be chosen and the next Run
+// starts a new link.
+TEST_F(ExcelExport, ASaveThatFailsClosesTheLinkAndAnotherFolderCanBeChosen) {
+    const std::string templ = home + "/zep.xl";
+    dateBack(templ);
+    const auto clean = fileState(templ);
     showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
-    fs::remove_all(work);
-    press(PANEL_EXCEL_EXPORTER);
+    auto failedExport = [&] {
+        fs::create_directories(work);
+        openDialog();
+        press(PANEL_EXCEL_LANCER);
+        ASSERT_EQ(buttons(), RUNNING);
+        fs::remove_all(work);
+        press(PANEL_EXCEL_EXPORTER);
+    };
+    failedExport();
     EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
-    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, [&] { press(PANEL_EXCEL_EXPORTER); }));
+    EXPECT_TRUE(dialogShown());
+    EXPECT_EQ(buttons(), NOT_STARTED);
+    EXPECT_EQ(Fen_princ[PANEL_PROGRESS], 0);
     EXPECT_NE(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "Sheet ready.\n");
     EXPECT_EQ(inc_feuille, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+    EXPECT_EQ(fileState(templ), clean);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, failedExport));
+
+    const std::string other = home + "/other";
+    fs::create_directories(other);
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, other);
+    press(PANEL_EXCEL_PARCOURIR);
+    press(PANEL_EXCEL_LANCER);
     EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_EQ(zsheet_test::runningApplications(), 1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(readSheet(other + "/Zep01.xls")[1], (std::vector<std::string>{"1", q("10:00:00"), "3", "", q("V/m")}));
+    EXPECT_EQ(inc_feuille, 1);
+    zplat_test::clearPopups();
     Fermeture_Excel();
-    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FERMETURE_EXCEL}));
+    EXPECT_EQ(fileState(templ), clean);
 }
 
 // A manual file of more lines than the meter keeps: the workbook holds every row shown, each with

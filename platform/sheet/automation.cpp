@@ -19,6 +19,7 @@ struct Application;
 struct Workbook {
     Application *app = nullptr;
     bool open = true;
+    bool changed = false;  // since it was opened or last written
     std::string path;
     zsheet::WorkbookFile file;
 };
@@ -123,6 +124,7 @@ int saveTo(Workbook &book, const std::string &path, CAErrorInfo *e) {
     std::string why;
     if (!book.file.save(path, &why)) return fail(e, CA_ERR_FILE_WRITE, why.c_str());
     book.path = path;
+    book.changed = false;
     return CA_OK;
 }
 
@@ -249,6 +251,9 @@ int Excel_WorkbookClose(CAObjHandle workbook, CAErrorInfo *e, CAVariant saveChan
 int Excel_WorkbookSave(CAObjHandle workbook, CAErrorInfo *e) {
     Object *o;
     if (int r = lookup(workbook, Kind::Workbook, e, &o)) return r;
+    // Unchanged since it was opened or written, it is not written again: what another program
+    // has made of the file since then stays.
+    if (!o->book->changed) return CA_OK;
     return saveTo(*o->book, o->book->path, e);
 }
 
@@ -317,6 +322,7 @@ int Excel_RangeSetItem(CAObjHandle range, CAErrorInfo *e, CAVariant row, CAVaria
         break;
     case CAVariant::Omitted: return fail(e, CA_ERR_BAD_ARGUMENT, "no value");
     }
+    o->book->changed = true;
     return CA_OK;
 }
 
