@@ -6,7 +6,9 @@
 #include <QString>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -42,6 +44,7 @@
 #include "support/real_dialogs.h"
 #include "support/test_env.h"
 #include "testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -163,6 +166,12 @@ protected:
         return {dimmed(PANEL_EXCEL_LANCER), dimmed(PANEL_EXCEL_TRAVAIL), dimmed(PANEL_EXCEL_PARCOURIR),
                 dimmed(PANEL_EXCEL_EXPORTER), dimmed(PANEL_EXCEL_QUITTER)};
     }
+    // A button pressed as the user presses it.
+    void click(int control) {
+        auto *b = qobject_cast<QAbstractButton *>(zui::controlOf(dlg, control)->widget());
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
     bool dialogShown() {
         int v = 0;
         GetPanelAttribute(dlg, ATTR_VISIBLE, &v);
@@ -253,6 +262,60 @@ TEST_F(ExcelExport, BrowseTakesTheChosenDirectoryAndACancelChangesNothing) {
     EXPECT_EQ(probe::ctrlText(dlg, PANEL_EXCEL_TRAVAIL), home);
     ASSERT_EQ(zplat_test::popups().size(), 2u);
     EXPECT_EQ(zplat_test::popups()[1].kind, "dir");
+}
+
+// The dialog's buttons act on their own press only: any other event, and a press that the Run
+// and Browse callback gets from another control, starts nothing and shows nothing.
+TEST_F(ExcelExport, TheButtonsActOnTheirPressOnly) {
+    const int otherEvents[] = {EVENT_VAL_CHANGED,  EVENT_LEFT_CLICK, EVENT_LEFT_DOUBLE_CLICK, EVENT_RIGHT_CLICK,
+                               EVENT_RIGHT_DOUBLE_CLICK, EVENT_KEYPRESS, EVENT_GOT_FOCUS, EVENT_LOST_FOCUS};
+    auto send = [&](int control, int event) {
+        CtrlCallbackPtr callback = zplat_test::ctrlCallback(dlg, control);
+        ASSERT_NE(callback, nullptr) << control;
+        callback(dlg, control, event, nullptr, 0, 0);
+    };
+    auto nothingHappened = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_TRUE(dialogShown());
+        EXPECT_EQ(inc_feuille, 0);
+        EXPECT_FALSE(fs::exists(work + "/Zep01.xls"));
+        EXPECT_EQ(Fen_princ[PANEL_PROGRESS], 0);
+    };
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    openDialog();
+    const std::string before = excel_tra;
+    zplat_test::queuePath(1, home);  // for a Browse that acted
+    for (int event : otherEvents)
+        for (int control : {PANEL_EXCEL_LANCER, PANEL_EXCEL_PARCOURIR, PANEL_EXCEL_QUITTER}) send(control, event);
+    for (int control : {PANEL_EXCEL_EXPORTER, PANEL_EXCEL_FEUILLE, PANEL_EXCEL_TRAVAIL, PANEL_EXCEL_MESSAGE})
+        lancer_excel(dlg, control, EVENT_COMMIT, nullptr, 0, 0);
+    nothingHappened("before Run");
+    EXPECT_EQ(flag_excel, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(std::string(excel_tra), before);
+    EXPECT_EQ(buttons(), NOT_STARTED);
+
+    // A click of the mouse is a left click, then the press: Browse asks once.
+    QWidget *browse = zui::controlOf(dlg, PANEL_EXCEL_PARCOURIR)->widget();
+    const QPointF inside(4, 4);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, inside, browse->mapToGlobal(inside), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(browse, &e);
+    }
+    ASSERT_EQ(zplat_test::popups().size(), 1u);
+    EXPECT_EQ(zplat_test::popups()[0].kind, "dir");
+    EXPECT_EQ(std::string(excel_tra), home);
+    zplat_test::clearPopups();
+
+    SetCtrlVal(dlg, PANEL_EXCEL_TRAVAIL, work.c_str());
+    send(PANEL_EXCEL_LANCER, EVENT_COMMIT);
+    ASSERT_EQ(buttons(), RUNNING);
+    for (int event : otherEvents) send(PANEL_EXCEL_EXPORTER, event);
+    nothingHappened("after Run");
+    send(PANEL_EXCEL_EXPORTER, EVENT_COMMIT);
+    EXPECT_TRUE(fs::exists(work + "/Zep01.xls"));
 }
 
 TEST_F(ExcelExport, QuitAfterRunLeavesTheTemplateUnwrittenWarnsAndEndsExcel) {
@@ -462,6 +525,53 @@ TEST_F(ExcelExport, ABadTemplateFailsTheExportAndKeepsTheTarget) {
     EXPECT_EQ(inc_feuille, 1);
 }
 
+// The same met as a user meets it: Options > Excel, Run and Export clicked, the boxes answered
+// in the real dialogs. A template too large at Run, or one given a part named outside it after
+// an export: the error, the target as it was, the dialog back before Run; with the template
+// mended, Run and Export write the workbook.
+TEST_F(ExcelExport, ABadTemplateMetThroughTheDialogLeavesTheWayOpen) {
+    const std::string templ = home + "/zep.xl";
+    const std::string good = testenv::readFile(templ);
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    std::snprintf(excel_tra, sizeof excel_tra, "%s", work.c_str());
+    const struct {
+        const char *what;
+        const char *part;
+        QByteArray bytes;
+    } cases[] = {
+        {"too large", "xl/media/large.bin", QByteArray(5 << 20, '\0')},
+        {"a part named outside it", "../evil.xml", "<x/>"},
+    };
+    const std::string error = probe::errorMessage(ERR_ECRITURE_EXCEL, langue);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addPart(templ, c.part, c.bytes);
+        probe::RealDialogs user;
+        zplat_test::chooseMenuItem(menu, MENU_OPTIONS_EXCEL);
+        ASSERT_TRUE(dialogShown());
+        if (!dimmed(PANEL_EXCEL_LANCER)) click(PANEL_EXCEL_LANCER);
+        const std::string target = work + "/" + probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        testenv::writeFile(target, "old");
+        user.press("Yes");  // replace the old file
+        click(PANEL_EXCEL_EXPORTER);
+        EXPECT_EQ(user.messages, std::vector<std::string>{error});
+        EXPECT_EQ(user.unexpected, 0);
+        EXPECT_EQ(testenv::readFile(target), "old");
+        EXPECT_TRUE(dialogShown());
+        EXPECT_EQ(buttons(), NOT_STARTED);
+
+        testenv::writeFile(templ, good);
+        click(PANEL_EXCEL_LANCER);
+        user.press("Yes");
+        click(PANEL_EXCEL_EXPORTER);
+        EXPECT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.unexpected, 0);
+        EXPECT_EQ(readSheet(target).size(), 2u);
+        EXPECT_FALSE(dialogShown());
+        EXPECT_EQ(buttons(), RUNNING);
+    }
+}
+
 // ---- the export -------------------------------------------------------------------------
 
 TEST_F(ExcelExport, NothingOnShowIsRefusedBeforeAnyQuestion) {
@@ -642,6 +752,108 @@ TEST_F(ExcelExport, ASaveThatFailsClosesTheLinkAndAnotherFolderCanBeChosen) {
     EXPECT_EQ(fileState(templ), clean);
 }
 
+// The progress pop-up while the rows are written: at each row that brings the percentage higher,
+// the gauge and its text "p %", up to 100 with the last row; nothing for no rows. The pop-up is
+// on show meanwhile.
+TEST_F(ExcelExport, TheProgressPopUpFollowsTheRowsUpToAHundredWithTheLast) {
+    struct Shown {
+        int percent;
+        std::string text;
+        long row;  // the data row about to be written, from 0
+        bool operator==(const Shown &o) const { return percent == o.percent && text == o.text && row == o.row; }
+    };
+    std::vector<Shown> shown;
+    long cellsBefore = 0;
+    int columns = 0;
+    zplat_test::setValueProbe([&](int panel, int control) {
+        if (panel == 0 || panel != Fen_princ[PANEL_PROGRESS]) return;
+        int onShow = 0;
+        GetPanelAttribute(panel, ATTR_VISIBLE, &onShow);
+        EXPECT_TRUE(onShow);
+        // Row k starts once its "N°", the headings and k rows, `columns` cells each, are written.
+        const long row = (zsheet_test::cellsWritten() - cellsBefore) / columns - 1;
+        if (control == PANEL_PROGRESS_JAUGE) {
+            double gauge = -1;
+            GetCtrlVal(panel, control, &gauge);
+            shown.push_back({int(gauge), "", row});
+        } else if (control == PANEL_PROGRESS_TEXTE) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().row, row);
+            shown.back().text = probe::ctrlText(panel, control);
+        }
+    });
+    auto realTime = [&](int n) {
+        std::vector<std::string> rows;
+        std::vector<double> values;
+        for (int k = 0; k < n; ++k) {
+            rows.push_back(realtimeRow(k + 1, "10:00:00", 1.0, "", "V/m"));
+            values.push_back(1.0);
+        }
+        showRealtime(rows, values, "V/m");
+        columns = 5;
+    };
+    auto dataLog = [&](int n) {
+        IndexSession[0] = 0;
+        IndexSession[1] = n;
+        NumeroSession = 1;
+        TypeDonnees = DONNEES_PGM;
+        columns = 8;
+    };
+    auto manual = [&](int n) {
+        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
+        for (int k = 0; k < n; ++k) InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, "row", "row");
+        NombreMesureManuel = n;
+        TypeDonnees = DONNEES_MAN;
+        columns = 4;
+    };
+    auto at = [](std::vector<std::pair<int, long>> percents) {
+        std::vector<Shown> out;
+        for (const auto &[p, row] : percents) out.push_back({p, std::to_string(p) + " %", row});
+        return out;
+    };
+    const std::vector<Shown> thirds = at({{33, 0}, {66, 1}, {100, 2}});
+    const struct {
+        const char *layout;
+        std::function<void(int)> show;
+        int rows;
+        std::vector<Shown> expected;
+    } cases[] = {
+        {"real time", realTime, 0, {}},
+        {"real time", realTime, 1, at({{100, 0}})},
+        {"real time", realTime, 3, thirds},
+        {"real time", realTime, 7, at({{14, 0}, {28, 1}, {42, 2}, {57, 3}, {71, 4}, {85, 5}, {100, 6}})},
+        {"data log", dataLog, 3, thirds},
+        {"manual", manual, 3, thirds},
+    };
+    run();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", " + std::to_string(c.rows) + " rows");
+        c.show(c.rows);
+        shown.clear();
+        cellsBefore = zsheet_test::cellsWritten();
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(shown, c.expected);
+    }
+
+    // Past a hundred rows each percentage shows once, in order, the first at the row that reaches
+    // it and 100 at the last.
+    realTime(250);
+    shown.clear();
+    cellsBefore = zsheet_test::cellsWritten();
+    press(PANEL_EXCEL_EXPORTER);
+    zplat_test::setValueProbe(nullptr);
+    ASSERT_EQ(shown.size(), 100u);
+    for (int p = 1; p <= 100; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(shown[size_t(p - 1)].percent, p);
+        EXPECT_EQ(shown[size_t(p - 1)].text, std::to_string(p) + " %");
+    }
+    EXPECT_EQ(shown.front().row, 2);
+    EXPECT_EQ(shown[1].row, 4);
+    EXPECT_EQ(shown.back().row, 249);
+}
+
 // A manual file of more lines than the meter keeps: the workbook holds every row shown, each with
 // the value the Data list shows.
 TEST_F(ExcelExport, LongManualFileExportsEveryRow) {
@@ -777,6 +989,51 @@ TEST_F(ExcelImportExport, DataLogSessionLayoutWritesTheSessionOnShowInListOrder)
     std::string got = testenv::readFile(out + "/Zep01.csv");
     for (size_t p; (p = got.find('\r')) != std::string::npos;) got.erase(p, 1);
     EXPECT_EQ(got, csv);
+}
+
+// The Type and Unit of a data-log row come from its AVG record, whatever filter and unit the MAX
+// and MIN records of the row carry.
+TEST_F(ExcelImportExport, DataLogTypeAndUnitComeFromTheAvgRecord) {
+    const struct {
+        Unit avgUnit;
+        Filter avgFilter;
+        Unit otherUnit;
+        Filter otherFilter;
+        std::string type, unit;
+    } cases[] = {
+        {Unit::VoltPerMetre, Filter::Peak, Unit::AmperePerMetre, Filter::Smooth, q("PEAK"), q("V/m")},
+        {Unit::MicrowattPerSquareCm, Filter::None, Unit::VoltPerMetre, Filter::Peak, "", q("\xC2\xB5W/cm\xC2\xB2")},
+        {Unit::AmperePerMetre, Filter::Smooth, Unit::MicrowattPerSquareCm, Filter::None, q("SMOOTH"), q("A/m")},
+    };
+    const std::vector<Record> records = {{1.0, 2.0, 0.5}, {1.5, 2.5, 0.75}};
+    std::vector<std::string> memory;
+    int hour = 8;
+    for (const auto &c : cases) {
+        // The AVG lines of one session, the MAX and MIN lines of the other.
+        const auto avg = sessionLines(hour, 0, 15, records, c.avgUnit, c.avgFilter);
+        const auto other = sessionLines(hour++, 0, 15, records, c.otherUnit, c.otherFilter);
+        for (size_t i = 0; i < avg.size(); ++i) memory.push_back(i % 3 == 0 ? avg[i] : other[i]);
+    }
+    sim.setMemory(memory);
+    import(MENU_FICHIER_MESPGM);
+    ASSERT_EQ(NombreSession, 3);
+    run();
+    for (int s = 1; s <= 3; ++s) {
+        const auto &c = cases[s - 1];
+        SCOPED_TRACE(s);
+        NumeroSession = s;
+        AffichageSession();
+        const std::string name = probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_TRUE(zplat_test::popups().empty());
+        const Grid g = readSheet(work + "/" + name);
+        ASSERT_EQ(g.size(), records.size() + 1);
+        for (size_t row = 1; row < g.size(); ++row) {
+            ASSERT_EQ(g[row].size(), 8u);
+            EXPECT_EQ(g[row][6], c.type);
+            EXPECT_EQ(g[row][7], c.unit);
+        }
+    }
 }
 
 TEST_F(ExcelImportExport, ManualLayoutTakesTheTimeFromTheListAndTheValueAndUnitFromTheRecords) {

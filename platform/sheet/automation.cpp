@@ -44,6 +44,7 @@ struct Server {
     std::vector<std::shared_ptr<Application>> apps;
     CAObjHandle next = 1;
     bool startFails = false;
+    long cellsWritten = 0;
 };
 
 Server &server() {
@@ -323,6 +324,7 @@ int Excel_RangeSetItem(CAObjHandle range, CAErrorInfo *e, CAVariant row, CAVaria
     case CAVariant::Omitted: return fail(e, CA_ERR_BAD_ARGUMENT, "no value");
     }
     o->book->changed = true;
+    ++server().cellsWritten;
     return CA_OK;
 }
 
@@ -335,6 +337,8 @@ namespace zsheet_test {
 void setStartFails(bool fails) { server().startFails = fails; }
 
 int liveHandles() { return int(server().objects.size()); }
+
+long cellsWritten() { return server().cellsWritten; }
 
 int runningApplications() {
     int n = 0;

@@ -17,6 +17,7 @@
 
 #include "cp1252.h"
 #include "ui_internal.h"
+#include "../testing.h"
 #include "../userint.h"
 
 namespace zui {
@@ -689,22 +690,20 @@ int GetCtrlAttribute(int panel, int control, int attribute, char *value, int siz
     return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
-int SetCtrlVal(int panel, int control, int value) {
+static int setCtrlValue(int panel, int control, const AttrValue &value) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(value);
+    const int r = c->setValue(value);
+    if (r == 0) zplat_test::valueSet(panel, control);
+    return r;
 }
 
-int SetCtrlVal(int panel, int control, double value) {
-    Control *c = controlOf(panel, control);
-    if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(value);
-}
+int SetCtrlVal(int panel, int control, int value) { return setCtrlValue(panel, control, value); }
+
+int SetCtrlVal(int panel, int control, double value) { return setCtrlValue(panel, control, value); }
 
 int SetCtrlVal(int panel, int control, const char *value) {
-    Control *c = controlOf(panel, control);
-    if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(std::string(value ? value : ""));
+    return setCtrlValue(panel, control, std::string(value ? value : ""));
 }
 
 int GetCtrlVal(int panel, int control, int *value) {
