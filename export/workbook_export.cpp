@@ -27,11 +27,26 @@ static int nombre_lignes(void) {
     }
 }
 
-static void fermer_dialogue(int p) {
+// The link is closed after a failed export: the dialog is back as before Run, so that another
+// working directory can be chosen and Run starts a new link.
+static void lien_perdu(int p) {
+    Fermeture_Excel();
+    Popup_erreur(ERR_ECRITURE_EXCEL);
+    SetCtrlAttribute(p, PANEL_EXCEL_LANCER, ATTR_DIMMED, 0);
+    SetCtrlAttribute(p, PANEL_EXCEL_TRAVAIL, ATTR_DIMMED, 0);
+    SetCtrlAttribute(p, PANEL_EXCEL_PARCOURIR, ATTR_DIMMED, 0);
+    SetCtrlAttribute(p, PANEL_EXCEL_EXPORTER, ATTR_DIMMED, 1);
+}
+
+static void fin_progression(void) {
     SetWaitCursor(0);
-    RemovePopup(1);
     DiscardPanel(Fen_princ[PANEL_PROGRESS]);
     Fen_princ[PANEL_PROGRESS] = 0;
+}
+
+static void fermer_dialogue(int p) {
+    RemovePopup(1);
+    fin_progression();
     SetCtrlAttribute(p, PANEL_EXCEL_EXPORTER, ATTR_DIMMED, 0);
     SetCtrlAttribute(p, PANEL_EXCEL_QUITTER, ATTR_DIMMED, 0);
     SetActiveCtrl(p, PANEL_EXCEL_QUITTER);
@@ -68,12 +83,7 @@ int exporter_excel(int panel, int control, int event, void *callbackData, int ev
 
     if (Excel_WorkbookClose(ExcelWorkbookHandle, NULL, CA_VariantBool(0), CA_DefaultValueVariant(),
                             CA_VariantBool(0)) < 0) {
-        Fermeture_Excel();
-        Popup_erreur(ERR_ECRITURE_EXCEL);
-        SetCtrlAttribute(p, PANEL_EXCEL_LANCER, ATTR_DIMMED, 0);
-        SetCtrlAttribute(p, PANEL_EXCEL_TRAVAIL, ATTR_DIMMED, 0);
-        SetCtrlAttribute(p, PANEL_EXCEL_PARCOURIR, ATTR_DIMMED, 0);
-        SetCtrlAttribute(p, PANEL_EXCEL_EXPORTER, ATTR_DIMMED, 1);
+        lien_perdu(p);
         return 0;
     }
     SetCtrlAttribute(p, PANEL_EXCEL_EXPORTER, ATTR_DIMMED, 1);
@@ -113,13 +123,14 @@ int exporter_excel(int panel, int control, int event, void *callbackData, int ev
                                      CA_DefaultValueVariant(), ExcelConst_xlNoChange, CA_DefaultValueVariant(),
                                      CA_DefaultValueVariant(), CA_DefaultValueVariant(), CA_DefaultValueVariant());
     if (ecrit < 0) {
-        // Not written: say so, and hold a clean template again so that no later save puts
-        // these rows into it.
+        // Not written (the folder read-only or gone). The workbook held is the template with
+        // these rows: closed unsaved first, so that closing the link puts none of them into it.
+        // The dialog stays, as after a failed close, for another folder.
         Excel_WorkbookClose(ExcelWorkbookHandle, NULL, CA_VariantBool(0), CA_DefaultValueVariant(),
                             CA_VariantBool(0));
-        OuvertureModeleExcel();
-        fermer_dialogue(p);
-        Popup_erreur(ERR_ECRITURE_EXCEL);
+        fin_progression();
+        SetCtrlAttribute(p, PANEL_EXCEL_QUITTER, ATTR_DIMMED, 0);
+        lien_perdu(p);
         return 0;
     }
 

@@ -14,6 +14,7 @@ std::vector<HelpCall> g_helpCalls;
 std::vector<std::string> g_urls;
 std::function<std::string()> g_stateProbe;
 std::deque<std::string> g_temporaryNames;
+std::function<void(int, int)> g_valueProbe;
 }  // namespace
 
 int g_beeps = 0;
@@ -61,6 +62,10 @@ void setPopupStateProbe(std::function<std::string()> probe) { g_stateProbe = std
 void record(const PopupRecord &r) {
     g_popups.push_back(r);
     if (g_stateProbe) g_popups.back().state = g_stateProbe();
+}
+void setValueProbe(std::function<void(int, int)> probe) { g_valueProbe = std::move(probe); }
+void valueSet(int panel, int control) {
+    if (g_valueProbe) g_valueProbe(panel, control);
 }
 const std::vector<HelpCall> &helpCalls() { return g_helpCalls; }
 const std::vector<std::string> &launchedUrls() { return g_urls; }

@@ -33,6 +33,11 @@ const std::vector<PopupRecord> &popups();
 void setPopupStateProbe(std::function<std::string()> probe);
 void clearPopups();
 void clearQueues();
+// Called after each value that SetCtrlVal gave a control, with its panel and control: a test
+// reads what the control shows at that moment, on a panel that may be gone by the time the
+// command returns. An empty function removes it.
+void setValueProbe(std::function<void(int panel, int control)> probe);
+void valueSet(int panel, int control);  // for the layer
 
 // Clock used by CVI_GetSystemTime; -1 hours restores the real clock.
 void setClock(int hours, int minutes, int seconds);

@@ -1,4 +1,5 @@
-// The keyboard in the dialogs: each opening starts on the first field, Esc does what the close box
+// The keyboard in the dialogs: each opening starts on the first field, or on the control the
+// program gave the focus to while the dialog was hidden; Esc does what the close box
 // does, Enter presses the dialog's validating button once the field being typed in has taken its
 // value, and Enter on a button that has the focus presses that button. The keys go where the
 // window system sends them: to the focused widget, and on to its window when the widget leaves
@@ -197,6 +198,38 @@ TEST_F(DialogKeys, EnterOnAFocusedButtonPressesItAndExcelHasNoValidatingButton) 
     // Reopened with Excel running, the first field that takes the focus is the sheet name.
     Gestion_options(menu, MENU_OPTIONS_EXCEL, 0, 0);
     EXPECT_EQ(focusedControl(excel), PANEL_EXCEL_FEUILLE);
+}
+
+// An export gives Quit the focus while the Excel dialog is hidden: the next opening starts there,
+// and Enter and Esc close the dialog from it. The opening after that, with no focus given, starts
+// on the first field; Run's focus on Export is given while the dialog shows.
+TEST_F(DialogKeys, TheExcelDialogReopensAfterAnExportOnQuit) {
+    TypeDonnees = DONNEES_SURV;  // no readings: the headings alone
+    NombreMesure = 0;
+    Gestion_options(menu, MENU_OPTIONS_EXCEL, 0, 0);
+    const int excel = Fen_princ[PANEL_EXCEL];
+    SetActiveCtrl(excel, PANEL_EXCEL_LANCER);
+    key(excel, Qt::Key_Return);
+    ASSERT_EQ(flag_excel, 1);
+    for (int closing : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closing == Qt::Key_Return ? "Enter" : "Esc");
+        const int exported = inc_feuille;
+        ASSERT_TRUE(shown(excel));
+        SetActiveCtrl(excel, PANEL_EXCEL_EXPORTER);
+        key(excel, Qt::Key_Return);
+        ASSERT_EQ(inc_feuille, exported + 1);
+        ASSERT_FALSE(shown(excel));
+
+        Gestion_options(menu, MENU_OPTIONS_EXCEL, 0, 0);
+        EXPECT_EQ(focusedControl(excel), PANEL_EXCEL_QUITTER);
+        key(excel, closing);
+        EXPECT_FALSE(shown(excel));
+        EXPECT_EQ(dimmedMenus(), 0);
+
+        Gestion_options(menu, MENU_OPTIONS_EXCEL, 0, 0);
+        EXPECT_EQ(focusedControl(excel), PANEL_EXCEL_FEUILLE);
+    }
+    EXPECT_TRUE(zplat_test::popups().empty());
 }
 
 // Outside a dialog the two keys are no command: Esc in the main window does not quit, whether a

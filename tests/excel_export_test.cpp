@@ -6,7 +6,9 @@
 #include <QString>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -18,9 +20,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "core/core.h"
 #include "core/error_codes.h"
@@ -37,6 +44,7 @@
 #include "support/real_dialogs.h"
 #include "support/test_env.h"
 #include "testing.h"
+#include "ui/ui_internal.h"
 #include "userint.h"
 #include "utility.h"
 
@@ -97,6 +105,20 @@ void addPart(const std::string &path, const char *name, const QByteArray &bytes)
 }
 std::string num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString(); }
 
+// A file as a write would change it: its bytes, its time of change and its inode (a whole-file
+// save puts a new file in its place).
+std::tuple<std::string, long long, ino_t> fileState(const std::string &path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return {testenv::readFile(path), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_ino};
+}
+
+// Dated long ago, so that a write in the same second shows in its time.
+void dateBack(const std::string &path) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // A real-time row as Stop leaves it: "N°" and the number in four, a blank, then the reading's row.
 std::string realtimeRow(int number, const char *time, double value, const char *kind, const char *unitText) {
     char row[128];
@@ -143,6 +165,12 @@ protected:
     std::vector<int> buttons() {
         return {dimmed(PANEL_EXCEL_LANCER), dimmed(PANEL_EXCEL_TRAVAIL), dimmed(PANEL_EXCEL_PARCOURIR),
                 dimmed(PANEL_EXCEL_EXPORTER), dimmed(PANEL_EXCEL_QUITTER)};
+    }
+    // A button pressed as the user presses it.
+    void click(int control) {
+        auto *b = qobject_cast<QAbstractButton *>(zui::controlOf(dlg, control)->widget());
+        ASSERT_NE(b, nullptr);
+        b->click();
     }
     bool dialogShown() {
         int v = 0;
@@ -236,7 +264,63 @@ TEST_F(ExcelExport, BrowseTakesTheChosenDirectoryAndACancelChangesNothing) {
     EXPECT_EQ(zplat_test::popups()[1].kind, "dir");
 }
 
-TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
+// The dialog's buttons act on their own press only: any other event, and a press that the Run
+// and Browse callback gets from another control, starts nothing and shows nothing.
+TEST_F(ExcelExport, TheButtonsActOnTheirPressOnly) {
+    const int otherEvents[] = {EVENT_VAL_CHANGED,  EVENT_LEFT_CLICK, EVENT_LEFT_DOUBLE_CLICK, EVENT_RIGHT_CLICK,
+                               EVENT_RIGHT_DOUBLE_CLICK, EVENT_KEYPRESS, EVENT_GOT_FOCUS, EVENT_LOST_FOCUS};
+    auto send = [&](int control, int event) {
+        CtrlCallbackPtr callback = zplat_test::ctrlCallback(dlg, control);
+        ASSERT_NE(callback, nullptr) << control;
+        callback(dlg, control, event, nullptr, 0, 0);
+    };
+    auto nothingHappened = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(zplat_test::popups().empty());
+        EXPECT_TRUE(dialogShown());
+        EXPECT_EQ(inc_feuille, 0);
+        EXPECT_FALSE(fs::exists(work + "/Zep01.xls"));
+        EXPECT_EQ(Fen_princ[PANEL_PROGRESS], 0);
+    };
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    openDialog();
+    const std::string before = excel_tra;
+    zplat_test::queuePath(1, home);  // for a Browse that acted
+    for (int event : otherEvents)
+        for (int control : {PANEL_EXCEL_LANCER, PANEL_EXCEL_PARCOURIR, PANEL_EXCEL_QUITTER}) send(control, event);
+    for (int control : {PANEL_EXCEL_EXPORTER, PANEL_EXCEL_FEUILLE, PANEL_EXCEL_TRAVAIL, PANEL_EXCEL_MESSAGE})
+        lancer_excel(dlg, control, EVENT_COMMIT, nullptr, 0, 0);
+    nothingHappened("before Run");
+    EXPECT_EQ(flag_excel, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(std::string(excel_tra), before);
+    EXPECT_EQ(buttons(), NOT_STARTED);
+
+    // A click of the mouse is a left click, then the press: Browse asks once.
+    QWidget *browse = zui::controlOf(dlg, PANEL_EXCEL_PARCOURIR)->widget();
+    const QPointF inside(4, 4);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, inside, browse->mapToGlobal(inside), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(browse, &e);
+    }
+    ASSERT_EQ(zplat_test::popups().size(), 1u);
+    EXPECT_EQ(zplat_test::popups()[0].kind, "dir");
+    EXPECT_EQ(std::string(excel_tra), home);
+    zplat_test::clearPopups();
+
+    SetCtrlVal(dlg, PANEL_EXCEL_TRAVAIL, work.c_str());
+    send(PANEL_EXCEL_LANCER, EVENT_COMMIT);
+    ASSERT_EQ(buttons(), RUNNING);
+    for (int event : otherEvents) send(PANEL_EXCEL_EXPORTER, event);
+    nothingHappened("after Run");
+    send(PANEL_EXCEL_EXPORTER, EVENT_COMMIT);
+    EXPECT_TRUE(fs::exists(work + "/Zep01.xls"));
+}
+
+TEST_F(ExcelExport, QuitAfterRunLeavesTheTemplateUnwrittenWarnsAndEndsExcel) {
+    dateBack(home + "/zep.xl");
+    const auto templ = fileState(home + "/zep.xl");
     run();
     zplat_test::queueButton(1);  // "really quit?"
     sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
@@ -247,8 +331,8 @@ TEST_F(ExcelExport, QuitAfterRunSavesTheTemplateInPlaceWarnsAndEndsExcel) {
     for (CAObjHandle h : {ExcelAppHandle, ExcelWorkbooksHandle, ExcelWorkbookHandle, ExcelSheetsHandle,
                           ExcelWorksheetHandle, ExcelRangeHandle})
         EXPECT_EQ(h, 0);
-    // Saved in place, still an empty workbook.
-    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+    // Nothing changed it: not written again.
+    EXPECT_EQ(fileState(home + "/zep.xl"), templ);
     // Started again in the same folder, in German, and quit the same way.
     EXPECT_TRUE(probe::errorBoxesAgain({ERR_FERMETURE_EXCEL}, [&] {
         probe::runProgram();
@@ -287,6 +371,81 @@ TEST_F(ExcelExport, QuitWithoutRunLeavesExcelAlone) {
     zplat_test::queueButton(1);
     sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
     EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+}
+
+// Closing the link writes no workbook that nothing changed: an export edited in another program
+// since it was written stays as the user left it, whether the link is closed by the program or
+// at File > Exit; the warning still shows.
+TEST_F(ExcelExport, AnExportEditedElsewhereStaysAsEditedWhenTheLinkCloses) {
+    const struct {
+        const char *closing;
+        std::function<void()> close;
+    } cases[] = {
+        {"the link closed", [] { Fermeture_Excel(); }},
+        {"File > Exit", [] {
+             zplat_test::queueButton(1);  // "really quit?"
+             sortir(0, 0, EVENT_COMMIT, nullptr, 0, 0);
+         }},
+    };
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.closing);
+        run();
+        const std::string exported = work + "/" + probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_EQ(readSheet(exported).size(), 2u);
+        testenv::writeFile(exported, "edited elsewhere");
+        dateBack(exported);
+        const auto edited = fileState(exported);
+        zplat_test::clearPopups();
+        c.close();
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_FERMETURE_EXCEL}));
+        EXPECT_EQ(zsheet_test::runningApplications(), 0);
+        EXPECT_EQ(fileState(exported), edited);
+        fs::remove(exported);
+        probe::runProgram();
+        dlg = Fen_princ[PANEL_EXCEL];
+        showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    }
+}
+
+// The layer's save writes the workbook only when a cell was written since it was opened or last
+// written.
+TEST_F(ExcelExport, TheWorkbookSaveWritesOnlyAChangedWorkbook) {
+    const std::string path = work + "/book.xlsx";
+    testenv::writeFile(path, testenv::readFile(home + "/zep.xl"));
+    CAObjHandle app = 0, books = 0, book = 0, sheets = 0, sheet = 0, range = 0;
+    CAErrorInfo info;
+    ASSERT_EQ(Excel_NewApp(nullptr, 0, 0, 0, &app), 0);
+    ASSERT_EQ(Excel_GetProperty(app, &info, Excel_AppWorkbooks, CAVT_OBJHANDLE, &books), 0);
+    const CAVariant none = CA_DefaultValueVariant();
+    ASSERT_EQ(Excel_WorkbooksOpen(books, &info, path.c_str(), none, none, none, none, none, none, none, none, none,
+                                  none, none, none, &book),
+              0);
+    ASSERT_EQ(Excel_GetProperty(app, &info, Excel_AppSheets, CAVT_OBJHANDLE, &sheets), 0);
+    ASSERT_EQ(Excel_SheetsItem(sheets, &info, CA_VariantInt(1), &sheet), 0);
+    CAVariant a1;
+    CA_VariantSetCString(&a1, "A1");
+    ASSERT_EQ(Excel_WorksheetRange(sheet, &info, a1, none, &range), 0);
+    // The file edited elsewhere, then saved: kept, with nothing written since the workbook was
+    // opened (first round) or saved (second); a cell written, then saved: written.
+    Grid cells;
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row == 1 ? "since it was opened" : "since it was saved");
+        testenv::writeFile(path, "edited elsewhere");
+        dateBack(path);
+        const auto edited = fileState(path);
+        EXPECT_EQ(Excel_WorkbookSave(book, &info), 0);
+        EXPECT_EQ(fileState(path), edited);
+        ASSERT_EQ(Excel_RangeSetItem(range, &info, CA_VariantInt(row), CA_VariantInt(1), CA_VariantInt(row)), 0);
+        EXPECT_EQ(Excel_WorkbookSave(book, &info), 0);
+        cells.push_back({std::to_string(row)});
+        EXPECT_EQ(readSheet(path), cells);
+    }
+
+    Excel_AppQuit(app, &info);
+    for (CAObjHandle h : {range, sheet, sheets, book, books, app}) CA_DiscardObjHandle(h);
     EXPECT_EQ(zsheet_test::liveHandles(), 0);
 }
 
@@ -364,6 +523,53 @@ TEST_F(ExcelExport, ABadTemplateFailsTheExportAndKeepsTheTarget) {
     EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
     EXPECT_EQ(testenv::readFile(work + "/Zep01.xls"), exported);
     EXPECT_EQ(inc_feuille, 1);
+}
+
+// The same met as a user meets it: Options > Excel, Run and Export clicked, the boxes answered
+// in the real dialogs. A template too large at Run, or one given a part named outside it after
+// an export: the error, the target as it was, the dialog back before Run; with the template
+// mended, Run and Export write the workbook.
+TEST_F(ExcelExport, ABadTemplateMetThroughTheDialogLeavesTheWayOpen) {
+    const std::string templ = home + "/zep.xl";
+    const std::string good = testenv::readFile(templ);
+    showRealtime({realtimeRow(1, "10:00:00", 1.0, "", "V/m")}, {1.0}, "V/m");
+    std::snprintf(excel_tra, sizeof excel_tra, "%s", work.c_str());
+    const struct {
+        const char *what;
+        const char *part;
+        QByteArray bytes;
+    } cases[] = {
+        {"too large", "xl/media/large.bin", QByteArray(5 << 20, '\0')},
+        {"a part named outside it", "../evil.xml", "<x/>"},
+    };
+    const std::string error = probe::errorMessage(ERR_ECRITURE_EXCEL, langue);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addPart(templ, c.part, c.bytes);
+        probe::RealDialogs user;
+        zplat_test::chooseMenuItem(menu, MENU_OPTIONS_EXCEL);
+        ASSERT_TRUE(dialogShown());
+        if (!dimmed(PANEL_EXCEL_LANCER)) click(PANEL_EXCEL_LANCER);
+        const std::string target = work + "/" + probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        testenv::writeFile(target, "old");
+        user.press("Yes");  // replace the old file
+        click(PANEL_EXCEL_EXPORTER);
+        EXPECT_EQ(user.messages, std::vector<std::string>{error});
+        EXPECT_EQ(user.unexpected, 0);
+        EXPECT_EQ(testenv::readFile(target), "old");
+        EXPECT_TRUE(dialogShown());
+        EXPECT_EQ(buttons(), NOT_STARTED);
+
+        testenv::writeFile(templ, good);
+        click(PANEL_EXCEL_LANCER);
+        user.press("Yes");
+        click(PANEL_EXCEL_EXPORTER);
+        EXPECT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.unexpected, 0);
+        EXPECT_EQ(readSheet(target).size(), 2u);
+        EXPECT_FALSE(dialogShown());
+        EXPECT_EQ(buttons(), RUNNING);
+    }
 }
 
 // ---- the export -------------------------------------------------------------------------
@@ -499,19 +705,153 @@ TEST_F(ExcelExport, ATypedNameIsUsedAsTypedAndTheCounterStillProposesTheNext) {
     EXPECT_EQ(zsheet_test::openWorkbooks(), 1);
 }
 
-// A save that fails is reported, not counted, and leaves the template clean for the quit's save.
-TEST_F(ExcelExport, ASaveThatFailsIsReportedAndTheTemplateStaysClean) {
-    run();
+// A save that fails (the working folder gone) ends as a failed close of the workbook does: error
+// 12 alone, the link closed without writing the rows into the template, the progress pop-up
+// gone and the dialog open as before Run, so that another folder can be chosen and the next Run
+// starts a new link.
+TEST_F(ExcelExport, ASaveThatFailsClosesTheLinkAndAnotherFolderCanBeChosen) {
+    const std::string templ = home + "/zep.xl";
+    dateBack(templ);
+    const auto clean = fileState(templ);
     showRealtime({realtimeRow(1, "10:00:00", 3.0, "", "V/m")}, {3.0}, "V/m");
-    fs::remove_all(work);
-    press(PANEL_EXCEL_EXPORTER);
+    auto failedExport = [&] {
+        fs::create_directories(work);
+        openDialog();
+        press(PANEL_EXCEL_LANCER);
+        ASSERT_EQ(buttons(), RUNNING);
+        fs::remove_all(work);
+        press(PANEL_EXCEL_EXPORTER);
+    };
+    failedExport();
     EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_EXCEL}));
-    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, [&] { press(PANEL_EXCEL_EXPORTER); }));
+    EXPECT_TRUE(dialogShown());
+    EXPECT_EQ(buttons(), NOT_STARTED);
+    EXPECT_EQ(Fen_princ[PANEL_PROGRESS], 0);
     EXPECT_NE(probe::ctrlText(dlg, PANEL_EXCEL_MESSAGE), "Sheet ready.\n");
     EXPECT_EQ(inc_feuille, 0);
+    EXPECT_EQ(zsheet_test::runningApplications(), 0);
+    EXPECT_EQ(zsheet_test::liveHandles(), 0);
+    EXPECT_EQ(fileState(templ), clean);
+    EXPECT_TRUE(probe::errorBoxesAgain({ERR_ECRITURE_EXCEL}, failedExport));
+
+    const std::string other = home + "/other";
+    fs::create_directories(other);
+    zplat_test::clearPopups();
+    zplat_test::queuePath(1, other);
+    press(PANEL_EXCEL_PARCOURIR);
+    press(PANEL_EXCEL_LANCER);
     EXPECT_EQ(buttons(), RUNNING);
+    EXPECT_EQ(zsheet_test::runningApplications(), 1);
+    press(PANEL_EXCEL_EXPORTER);
+    EXPECT_TRUE(probe::errorBoxes().empty());
+    EXPECT_EQ(readSheet(other + "/Zep01.xls")[1], (std::vector<std::string>{"1", q("10:00:00"), "3", "", q("V/m")}));
+    EXPECT_EQ(inc_feuille, 1);
+    zplat_test::clearPopups();
     Fermeture_Excel();
-    EXPECT_EQ(readSheet(home + "/zep.xl"), Grid{});
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_FERMETURE_EXCEL}));
+    EXPECT_EQ(fileState(templ), clean);
+}
+
+// The progress pop-up while the rows are written: at each row that brings the percentage higher,
+// the gauge and its text "p %", up to 100 with the last row; nothing for no rows. The pop-up is
+// on show meanwhile.
+TEST_F(ExcelExport, TheProgressPopUpFollowsTheRowsUpToAHundredWithTheLast) {
+    struct Shown {
+        int percent;
+        std::string text;
+        long row;  // the data row about to be written, from 0
+        bool operator==(const Shown &o) const { return percent == o.percent && text == o.text && row == o.row; }
+    };
+    std::vector<Shown> shown;
+    long cellsBefore = 0;
+    int columns = 0;
+    zplat_test::setValueProbe([&](int panel, int control) {
+        if (panel == 0 || panel != Fen_princ[PANEL_PROGRESS]) return;
+        int onShow = 0;
+        GetPanelAttribute(panel, ATTR_VISIBLE, &onShow);
+        EXPECT_TRUE(onShow);
+        // Row k starts once its "N°", the headings and k rows, `columns` cells each, are written.
+        const long row = (zsheet_test::cellsWritten() - cellsBefore) / columns - 1;
+        if (control == PANEL_PROGRESS_JAUGE) {
+            double gauge = -1;
+            GetCtrlVal(panel, control, &gauge);
+            shown.push_back({int(gauge), "", row});
+        } else if (control == PANEL_PROGRESS_TEXTE) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().row, row);
+            shown.back().text = probe::ctrlText(panel, control);
+        }
+    });
+    auto realTime = [&](int n) {
+        std::vector<std::string> rows;
+        std::vector<double> values;
+        for (int k = 0; k < n; ++k) {
+            rows.push_back(realtimeRow(k + 1, "10:00:00", 1.0, "", "V/m"));
+            values.push_back(1.0);
+        }
+        showRealtime(rows, values, "V/m");
+        columns = 5;
+    };
+    auto dataLog = [&](int n) {
+        IndexSession[0] = 0;
+        IndexSession[1] = n;
+        NumeroSession = 1;
+        TypeDonnees = DONNEES_PGM;
+        columns = 8;
+    };
+    auto manual = [&](int n) {
+        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
+        for (int k = 0; k < n; ++k) InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, "row", "row");
+        NombreMesureManuel = n;
+        TypeDonnees = DONNEES_MAN;
+        columns = 4;
+    };
+    auto at = [](std::vector<std::pair<int, long>> percents) {
+        std::vector<Shown> out;
+        for (const auto &[p, row] : percents) out.push_back({p, std::to_string(p) + " %", row});
+        return out;
+    };
+    const std::vector<Shown> thirds = at({{33, 0}, {66, 1}, {100, 2}});
+    const struct {
+        const char *layout;
+        std::function<void(int)> show;
+        int rows;
+        std::vector<Shown> expected;
+    } cases[] = {
+        {"real time", realTime, 0, {}},
+        {"real time", realTime, 1, at({{100, 0}})},
+        {"real time", realTime, 3, thirds},
+        {"real time", realTime, 7, at({{14, 0}, {28, 1}, {42, 2}, {57, 3}, {71, 4}, {85, 5}, {100, 6}})},
+        {"data log", dataLog, 3, thirds},
+        {"manual", manual, 3, thirds},
+    };
+    run();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", " + std::to_string(c.rows) + " rows");
+        c.show(c.rows);
+        shown.clear();
+        cellsBefore = zsheet_test::cellsWritten();
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_TRUE(zplat_test::popups().empty());
+        EXPECT_EQ(shown, c.expected);
+    }
+
+    // Past a hundred rows each percentage shows once, in order, the first at the row that reaches
+    // it and 100 at the last.
+    realTime(250);
+    shown.clear();
+    cellsBefore = zsheet_test::cellsWritten();
+    press(PANEL_EXCEL_EXPORTER);
+    zplat_test::setValueProbe(nullptr);
+    ASSERT_EQ(shown.size(), 100u);
+    for (int p = 1; p <= 100; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(shown[size_t(p - 1)].percent, p);
+        EXPECT_EQ(shown[size_t(p - 1)].text, std::to_string(p) + " %");
+    }
+    EXPECT_EQ(shown.front().row, 2);
+    EXPECT_EQ(shown[1].row, 4);
+    EXPECT_EQ(shown.back().row, 249);
 }
 
 // A manual file of more lines than the meter keeps: the workbook holds every row shown, each with
@@ -649,6 +989,51 @@ TEST_F(ExcelImportExport, DataLogSessionLayoutWritesTheSessionOnShowInListOrder)
     std::string got = testenv::readFile(out + "/Zep01.csv");
     for (size_t p; (p = got.find('\r')) != std::string::npos;) got.erase(p, 1);
     EXPECT_EQ(got, csv);
+}
+
+// The Type and Unit of a data-log row come from its AVG record, whatever filter and unit the MAX
+// and MIN records of the row carry.
+TEST_F(ExcelImportExport, DataLogTypeAndUnitComeFromTheAvgRecord) {
+    const struct {
+        Unit avgUnit;
+        Filter avgFilter;
+        Unit otherUnit;
+        Filter otherFilter;
+        std::string type, unit;
+    } cases[] = {
+        {Unit::VoltPerMetre, Filter::Peak, Unit::AmperePerMetre, Filter::Smooth, q("PEAK"), q("V/m")},
+        {Unit::MicrowattPerSquareCm, Filter::None, Unit::VoltPerMetre, Filter::Peak, "", q("\xC2\xB5W/cm\xC2\xB2")},
+        {Unit::AmperePerMetre, Filter::Smooth, Unit::MicrowattPerSquareCm, Filter::None, q("SMOOTH"), q("A/m")},
+    };
+    const std::vector<Record> records = {{1.0, 2.0, 0.5}, {1.5, 2.5, 0.75}};
+    std::vector<std::string> memory;
+    int hour = 8;
+    for (const auto &c : cases) {
+        // The AVG lines of one session, the MAX and MIN lines of the other.
+        const auto avg = sessionLines(hour, 0, 15, records, c.avgUnit, c.avgFilter);
+        const auto other = sessionLines(hour++, 0, 15, records, c.otherUnit, c.otherFilter);
+        for (size_t i = 0; i < avg.size(); ++i) memory.push_back(i % 3 == 0 ? avg[i] : other[i]);
+    }
+    sim.setMemory(memory);
+    import(MENU_FICHIER_MESPGM);
+    ASSERT_EQ(NombreSession, 3);
+    run();
+    for (int s = 1; s <= 3; ++s) {
+        const auto &c = cases[s - 1];
+        SCOPED_TRACE(s);
+        NumeroSession = s;
+        AffichageSession();
+        const std::string name = probe::ctrlText(dlg, PANEL_EXCEL_FEUILLE);
+        press(PANEL_EXCEL_EXPORTER);
+        ASSERT_TRUE(zplat_test::popups().empty());
+        const Grid g = readSheet(work + "/" + name);
+        ASSERT_EQ(g.size(), records.size() + 1);
+        for (size_t row = 1; row < g.size(); ++row) {
+            ASSERT_EQ(g[row].size(), 8u);
+            EXPECT_EQ(g[row][6], c.type);
+            EXPECT_EQ(g[row][7], c.unit);
+        }
+    }
 }
 
 TEST_F(ExcelImportExport, ManualLayoutTakesTheTimeFromTheListAndTheValueAndUnitFromTheRecords) {

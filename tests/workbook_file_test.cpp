@@ -415,9 +415,30 @@ TEST_F(WorkbookFileTest, ATemplateTooLargeOrWithAPartNamedOutsideItIsRefused) {
         ASSERT_NE(back.cell(4001, 5), nullptr);
     }
 
-    QByteArray manyCells = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row>)";
+    // Items of each kind past the bound, each a few bytes: cells; shared strings beside an empty
+    // sheet; a few rows, or a few cells with formulas, with many attributes each.
+    const QByteArray sheetHead = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    QByteArray manyCells = sheetHead + "<row>";
     for (int i = 0; i < 60000; ++i) manyCells += "<c><v>1</v></c>";
-    manyCells += "</row></sheetData></worksheet>";
+    manyCells += "</row>" + sheetTail;
+    QByteArray manyStrings = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    for (int i = 0; i < 60000; ++i) manyStrings += "<si><t>a</t></si>";
+    manyStrings += "</sst>";
+    const QByteArray rels = zipEntry(testenv::buildDir() + "/zep.xl", "xl/_rels/workbook.xml.rels");
+    ASSERT_TRUE(rels.contains("</Relationships>"));
+    const QByteArray relsWithStrings = QByteArray(rels).replace(
+        "</Relationships>",
+        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+    QByteArray attributes;
+    for (int i = 0; i < 600; ++i) attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray rowsWithAttributes = sheetHead, formulasWithAttributes = sheetHead + "<row>";
+    for (int i = 0; i < 100; ++i) {
+        rowsWithAttributes += "<row" + attributes + "/>";
+        formulasWithAttributes += "<c><f" + attributes + ">1</f></c>";
+    }
+    rowsWithAttributes += sheetTail;
+    formulasWithAttributes += "</row>" + sheetTail;
     const QByteArray threeMegabytes(3 << 20, '\0');
     const std::vector<std::pair<const char *, QByteArray>> twoLargeParts = {{"xl/media/a.bin", threeMegabytes},
                                                                             {"xl/media/b.bin", threeMegabytes}};
@@ -435,6 +456,12 @@ TEST_F(WorkbookFileTest, ATemplateTooLargeOrWithAPartNamedOutsideItIsRefused) {
         {"a part that says it is past the bound", {{"xl/media/a.bin", "x"}},
          [](const std::string &p) { declareSize(p, "xl/media/a.bin", 0xFFFFFFF0u); }, "too large"},
         {"a sheet of more cells than a workbook may hold, each a few bytes", {{SHEET, manyCells}}, nullptr,
+         "too large"},
+        {"more shared strings than a workbook may hold",
+         {{"xl/_rels/workbook.xml.rels", relsWithStrings}, {"xl/sharedStrings.xml", manyStrings}}, nullptr,
+         "too large"},
+        {"rows of more attributes than a workbook may hold", {{SHEET, rowsWithAttributes}}, nullptr, "too large"},
+        {"formulas of more attributes than a workbook may hold", {{SHEET, formulasWithAttributes}}, nullptr,
          "too large"},
         {"a file past the bound, whatever its parts unpack to", {},
          [](const std::string &p) { padBeforeDirectory(p, 5 << 20); }, "too large"},

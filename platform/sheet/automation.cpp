@@ -19,6 +19,7 @@ struct Application;
 struct Workbook {
     Application *app = nullptr;
     bool open = true;
+    bool changed = false;  // since it was opened or last written
     std::string path;
     zsheet::WorkbookFile file;
 };
@@ -43,6 +44,7 @@ struct Server {
     std::vector<std::shared_ptr<Application>> apps;
     CAObjHandle next = 1;
     bool startFails = false;
+    long cellsWritten = 0;
 };
 
 Server &server() {
@@ -123,6 +125,7 @@ int saveTo(Workbook &book, const std::string &path, CAErrorInfo *e) {
     std::string why;
     if (!book.file.save(path, &why)) return fail(e, CA_ERR_FILE_WRITE, why.c_str());
     book.path = path;
+    book.changed = false;
     return CA_OK;
 }
 
@@ -249,6 +252,9 @@ int Excel_WorkbookClose(CAObjHandle workbook, CAErrorInfo *e, CAVariant saveChan
 int Excel_WorkbookSave(CAObjHandle workbook, CAErrorInfo *e) {
     Object *o;
     if (int r = lookup(workbook, Kind::Workbook, e, &o)) return r;
+    // Unchanged since it was opened or written, it is not written again: what another program
+    // has made of the file since then stays.
+    if (!o->book->changed) return CA_OK;
     return saveTo(*o->book, o->book->path, e);
 }
 
@@ -317,6 +323,8 @@ int Excel_RangeSetItem(CAObjHandle range, CAErrorInfo *e, CAVariant row, CAVaria
         break;
     case CAVariant::Omitted: return fail(e, CA_ERR_BAD_ARGUMENT, "no value");
     }
+    o->book->changed = true;
+    ++server().cellsWritten;
     return CA_OK;
 }
 
@@ -329,6 +337,8 @@ namespace zsheet_test {
 void setStartFails(bool fails) { server().startFails = fails; }
 
 int liveHandles() { return int(server().objects.size()); }
+
+long cellsWritten() { return server().cellsWritten; }
 
 int runningApplications() {
     int n = 0;

@@ -7,6 +7,8 @@ namespace zsheet_test {
 void setStartFails(bool fails);
 // Handles not yet discarded.
 int liveHandles();
+// Cells written into any workbook since start.
+long cellsWritten();
 int runningApplications();
 int openWorkbooks();
 // Whether the newest running application was made visible.

@@ -17,6 +17,7 @@
 
 #include "cp1252.h"
 #include "ui_internal.h"
+#include "../testing.h"
 #include "../userint.h"
 
 namespace zui {
@@ -406,20 +407,32 @@ void Panel::installAsPopup() {
     frame_->raise();
     frame_->activateWindow();
     fitOnScreen();
-    // Each opening starts on the first field, not on the control the last one ended on.
-    focusFirstField();
+    // Each opening starts on the first field, not on the control the last one ended on, unless
+    // the program chose one for it.
+    if (!focusControlOnOpening()) focusFirstField();
 }
 
-// The first control in the order of the Tab key that takes the focus, its text selected so that
-// what is typed replaces it.
+// A field that an opening starts on: one that takes the focus, its text selected so that what is
+// typed replaces it. False when it takes none.
+static bool startOn(QWidget *w, QWidget *frame) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame)) return false;
+    w->setFocus(Qt::TabFocusReason);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
+    else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
+    return true;
+}
+
+bool Panel::focusControlOnOpening() {
+    Control *c = focusOnOpening_ ? control(focusOnOpening_) : nullptr;
+    focusOnOpening_ = 0;
+    return c && c->widget() && startOn(c->widget(), frame_);
+}
+
+// The first control in the order of the Tab key that takes the focus.
 void Panel::focusFirstField() {
     for (QWidget *w = client_->nextInFocusChain(); w && w != client_; w = w->nextInFocusChain()) {
         if (!w->property("zcontrol").isValid() || !client_->isAncestorOf(w)) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(frame_)) continue;
-        w->setFocus(Qt::TabFocusReason);
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
-        else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
-        return;
+        if (startOn(w, frame_)) return;
     }
 }
 
@@ -677,22 +690,20 @@ int GetCtrlAttribute(int panel, int control, int attribute, char *value, int siz
     return r == 0 ? copyOut(value, size, asText(v)) : r;
 }
 
-int SetCtrlVal(int panel, int control, int value) {
+static int setCtrlValue(int panel, int control, const AttrValue &value) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(value);
+    const int r = c->setValue(value);
+    if (r == 0) zplat_test::valueSet(panel, control);
+    return r;
 }
 
-int SetCtrlVal(int panel, int control, double value) {
-    Control *c = controlOf(panel, control);
-    if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(value);
-}
+int SetCtrlVal(int panel, int control, int value) { return setCtrlValue(panel, control, value); }
+
+int SetCtrlVal(int panel, int control, double value) { return setCtrlValue(panel, control, value); }
 
 int SetCtrlVal(int panel, int control, const char *value) {
-    Control *c = controlOf(panel, control);
-    if (!c) return UIE_BAD_CONTROL;
-    return c->setValue(std::string(value ? value : ""));
+    return setCtrlValue(panel, control, std::string(value ? value : ""));
 }
 
 int GetCtrlVal(int panel, int control, int *value) {
@@ -725,6 +736,7 @@ int SetActiveCtrl(int panel, int control) {
     Control *c = controlOf(panel, control);
     if (!c) return UIE_BAD_CONTROL;
     if (c->widget()) c->widget()->setFocus();
+    if (Panel *p = panelOf(panel); p && !p->visible()) p->setFocusOnOpening(control);
     return 0;
 }
 

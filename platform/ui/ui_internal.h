@@ -188,6 +188,9 @@ public:
     void installAsPopup();
     void removePopup();
     bool isPopup() const { return popupWindow_; }
+    // The control the program gave the focus to while the panel was hidden: the next opening
+    // starts on it rather than on the first field.
+    void setFocusOnOpening(int control) { focusOnOpening_ = control; }
     // The window system asked to close the panel's window: a pop-up clicks its close control
     // (none: it stays), a window with a menu bar chooses its close item as the user would.
     void closeRequested();
@@ -216,6 +219,7 @@ private:
     void fitOnScreen();
     int extraHeight() const;
     void focusFirstField();
+    bool focusControlOnOpening();
     void applyColours();
     void buildFrame();
 
@@ -245,6 +249,7 @@ private:
     int enterControl_ = 0;
     int closeMenuItem_ = 0;
     int activeChild_ = 0;
+    int focusOnOpening_ = 0;
 };
 
 // ---- menu bars --------------------------------------------------------------------------------
