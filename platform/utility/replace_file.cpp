@@ -1,6 +1,7 @@
 // Saving a file whole: written beside it, synced, then renamed over the file its path names.
 #include "../utility.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -97,8 +98,10 @@ private:
 int mark(const char *name) {
     for (int i = 0; i < IN_FLIGHT; ++i) {
         if (inFlight[i].used) continue;
-        std::strncpy(inFlight[i].name, name, sizeof inFlight[i].name - 1);
-        inFlight[i].name[sizeof inFlight[i].name - 1] = '\0';
+        // The names come from ReplaceFile's own buffers, which are no longer than this one.
+        const size_t n = std::min(std::strlen(name), sizeof inFlight[i].name - 1);
+        std::memcpy(inFlight[i].name, name, n);
+        inFlight[i].name[n] = '\0';
         inFlight[i].used = 1;
         return i;
     }
