@@ -15,6 +15,8 @@ std::vector<std::string> g_urls;
 std::function<std::string()> g_stateProbe;
 std::deque<std::string> g_temporaryNames;
 std::function<void(int, int)> g_valueProbe;
+bool g_modeChangesRefused = false;
+std::function<void(const char *)> g_renameProbe;
 }  // namespace
 
 int g_beeps = 0;
@@ -99,6 +101,13 @@ bool takeTemporaryName(char *part) {
     g_temporaryNames.pop_front();
     name.copy(part, 8);
     return name.size() == 8;
+}
+
+void setModeChangesRefused(bool on) { g_modeChangesRefused = on; }
+bool modeChangesRefused() { return g_modeChangesRefused; }
+void setRenameProbe(std::function<void(const char *)> probe) { g_renameProbe = std::move(probe); }
+void renameProbe(const char *temporary) {
+    if (g_renameProbe) g_renameProbe(temporary);
 }
 
 void setDelayScale(double s) { g_delayScale = s; }

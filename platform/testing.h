@@ -98,6 +98,12 @@ int beepCount();
 // The random part of the next temporary file names of a whole-file save (eight letters or digits
 // each), taken in turn before any is drawn at random again; an empty list draws at random.
 void setTemporaryNames(const std::vector<std::string> &names);
+// A whole-file save as on a file system that refuses every change of mode (EPERM), as FUSE shares
+// and phones often do.
+void setModeChangesRefused(bool on);
+// Called just before a whole-file save renames its temporary file over the file, with the
+// temporary's name: a test reads what another user could see of it then. Empty removes it.
+void setRenameProbe(std::function<void(const char *temporary)> probe);
 
 // Answer queues for internal use by the layer.
 bool takeButton(int *button, std::string *text);
@@ -107,5 +113,7 @@ void recordHelpCall(const HelpCall &c);
 void recordLaunchedUrl(const std::string &url);
 // The next queued part of a temporary name into `part` (eight characters); false when none is.
 bool takeTemporaryName(char *part);
+bool modeChangesRefused();
+void renameProbe(const char *temporary);
 
 }  // namespace zplat_test

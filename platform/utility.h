@@ -53,16 +53,19 @@ int TextToPath(const char *text, char *path, int size);
 // Saving a file whole. The new content goes to a temporary file beside the file the path names,
 // "<file>.XXXXXXXX.tmp~" with a new random part each time (symbolic links followed, so a link
 // keeps pointing at its file), readable by its owner only, reaches the disk, and only then takes
-// the file's place. It keeps the file's mode where the file is the user's own or its owner can
-// be kept (as root); else, and for a new file, it gets the mode of a new file (0666 less the
-// umask). In a sticky folder that every user may write, a link is followed only when it belongs
-// to the user or to the folder's owner, as the kernel does; another's is refused (EACCES). What
-// is already in the folder, a temporary file a killed save left included, is left as it is. When
-// the folder takes no new file but the file itself can be written (a read-only folder), the
-// content is written over the file in place, all at once, once complete and once the file has
-// taken room for all of it. A file that exists but cannot be written is refused. SIGTERM, SIGHUP
-// and SIGINT (unless ignored or caught elsewhere) remove the temporary files in flight, and a
-// file this save made in place, before they end the program.
+// the file's place. A new file then gets what any new file gets in its folder (the kernel applies
+// the umask or the folder's default ACL); the user's own file keeps its mode and its group; another
+// user's file keeps its owner and mode where the owner can be kept (root), else it becomes the
+// user's, in its group where the user may keep it, and at most as open as the old file and a new
+// file there both are. A group that cannot be kept gets no rights. A file system that refuses a
+// change of mode leaves the mode it gives. In a sticky folder that every user may write, a link
+// is followed only when it belongs to the user or to the folder's owner, as the kernel does;
+// another's is refused (EACCES). What is already in the folder, a temporary file a killed save
+// left included, is left as it is. When the folder takes no new file but the file itself can be
+// written (a read-only folder), the content is written over the file in place, all at once, once
+// complete and once the file has taken room for all of it. A file that exists but cannot be
+// written is refused. SIGTERM, SIGHUP and SIGINT (unless ignored or caught elsewhere) remove the
+// temporary files in flight, and a file this save made in place, before they end the program.
 typedef struct {
     FILE *file;  // where the new content is written
     int inPlace;
@@ -71,6 +74,7 @@ typedef struct {
     char *buffer;
     size_t size;
     unsigned mode;          // the file's mode once complete
+    unsigned given;         // the mode the temporary file was made with
     unsigned owner, group;  // the old file's owner and group to keep, (unsigned)-1 for none
     int slot;               // its place among the files a fatal signal removes, -1 for none
     char target[MAX_PATHNAME_LEN];

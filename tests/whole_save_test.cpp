@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,9 +113,9 @@ std::string workFolder(uid_t uid, gid_t gid) {
 
 // Runs the test `test` of this program again as the user uid, gid (root drops to it), with the
 // environment variable `marker` set and the program's directory `home`, from a copy of the test
-// program that the user may read.
+// program that the user may read. The user is in no other group than `groups`.
 void runAs(uid_t uid, gid_t gid, const char *marker, const char *test, const std::string &home,
-           const std::string &work) {
+           const std::string &work, const std::vector<gid_t> &groups = {}) {
     std::string program = work + "/test-program";
     fs::copy_file("/proc/self/exe", program, fs::copy_options::overwrite_existing);
     chmod(program.c_str(), 0755);
@@ -127,7 +129,7 @@ void runAs(uid_t uid, gid_t gid, const char *marker, const char *test, const std
     char *argv[] = {program.data(), filter.data(), nullptr};
 
     runChild(log, [&] {
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
         execve(program.c_str(), argv, envp.data());
     });
 }
@@ -350,6 +352,132 @@ TEST_F(WholeSave, InPlaceTheOldFileStaysUntilTheWholeContentFits) {
     EXPECT_EQ(names, std::vector<std::string>{std::string(253, 'n')});
 }
 
+// ---- the mode a saved file gets ---------------------------------------------------------------
+
+// A folder's default ACL as the kernel reads it: entries of tag, permissions and id.
+struct AclEntry {
+    uint16_t tag, permissions;
+    uint32_t id;
+};
+const uint16_t ACL_OWNER = 0x01, ACL_NAMED_USER = 0x02, ACL_OWNING_GROUP = 0x04, ACL_THE_MASK = 0x10,
+               ACL_OTHERS = 0x20;
+const uint32_t NO_ID = 0xFFFFFFFF;
+
+bool setDefaultAcl(const std::string &dir, const std::vector<AclEntry> &entries) {
+    std::string bytes;
+    auto put = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) bytes += char((v >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // the version
+    for (const AclEntry &e : entries) {
+        put(e.tag, 2);
+        put(e.permissions, 2);
+        put(e.id, 4);
+    }
+    return setxattr(dir.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0;
+}
+
+// A file's own ACL entries beyond its mode, as bytes ("" when it has none).
+std::string accessAcl(const std::string &path) {
+    char bytes[512];
+    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+    return n > 0 ? std::string(bytes, size_t(n)) : std::string();
+}
+
+// The mode of each temporary file at the moment its save renames it, as another user would find it.
+struct RenameWatch {
+    std::vector<mode_t> modes;
+    RenameWatch() {
+        zplat_test::setRenameProbe([this](const char *temporary) { modes.push_back(modeOf(temporary)); });
+    }
+    ~RenameWatch() { zplat_test::setRenameProbe({}); }
+};
+
+// A new file gets what any program's new file gets in its folder: the mode the umask leaves, or
+// the one the folder's default ACL gives (the umask then does not count), with the ACL's entries.
+// Up to its rename its temporary file is its owner's alone.
+TEST_F(WholeSave, ANewFileGetsWhatAnyNewFileGetsInItsFolder) {
+    const std::vector<AclEntry> othersOut = {{ACL_OWNER, 7, NO_ID}, {ACL_OWNING_GROUP, 7, NO_ID}, {ACL_OTHERS, 0, NO_ID}};
+    const std::vector<AclEntry> naming = {{ACL_OWNER, 7, NO_ID},
+                                          {ACL_NAMED_USER, 6, 65533},
+                                          {ACL_OWNING_GROUP, 5, NO_ID},
+                                          {ACL_THE_MASK, 7, NO_ID},
+                                          {ACL_OTHERS, 0, NO_ID}};
+    struct Case {
+        const char *name;
+        mode_t umask;
+        const std::vector<AclEntry> *acl;
+        mode_t mode;
+    } cases[] = {{"umask 022", 022, nullptr, 0644},
+                 {"umask 002", 002, nullptr, 0664},
+                 {"umask 077", 077, nullptr, 0600},
+                 {"a default ACL that keeps others out", 022, &othersOut, 0660},
+                 {"the same under umask 077", 077, &othersOut, 0660},
+                 {"a default ACL that names another user", 022, &naming, 0660}};
+    struct Umask {
+        mode_t was = umask(022);
+        ~Umask() { umask(was); }
+    } restore;
+    std::vector<std::string> skipped;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir + "/" + std::to_string(n++);
+        fs::create_directory(folder);
+        if (c.acl && !setDefaultAcl(folder, *c.acl)) {
+            skipped.push_back(c.name);
+            continue;
+        }
+        umask(c.umask);
+        const int fd = open((folder + "/reference").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        RenameWatch watch;
+        ASSERT_TRUE(save(folder + "/a.dat", "new"));
+        umask(022);
+        EXPECT_EQ(modeOf(folder + "/a.dat"), c.mode);
+        EXPECT_EQ(modeOf(folder + "/a.dat"), modeOf(folder + "/reference"));
+        EXPECT_EQ(accessAcl(folder + "/a.dat"), accessAcl(folder + "/reference"));
+        if (c.acl == &naming) EXPECT_NE(accessAcl(folder + "/a.dat"), "");
+        EXPECT_EQ(watch.modes, std::vector<mode_t>{0600});
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "this file system takes no ACL: " << skipped.front();
+}
+
+// The user's own file keeps its mode and its group, whatever the umask, as root keeps another
+// user's owner and group with its mode. Root may give a file any group.
+TEST_F(WholeSave, AFileKeepsItsOwnerGroupAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file of another group or user takes root";
+    struct Case {
+        const char *name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {{"our own file of another group", 0, 65533, 0660},
+                 {"another user's file of their group", 65533, 65533, 0640},
+                 {"another user's file of a third group, set-id bits", 65533, 65532, 06750}};
+    struct Umask {
+        mode_t was = umask(077);
+        ~Umask() { umask(was); }
+    } mask;
+    const std::string f = dir + "/a.dat";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::writeFile(f, "old");
+        ASSERT_EQ(chown(f.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(f.c_str(), c.mode), 0);
+        RenameWatch watch;
+        ASSERT_TRUE(save(f, "new"));
+        struct stat st {};
+        ASSERT_EQ(stat(f.c_str(), &st), 0);
+        EXPECT_EQ(testenv::readFile(f), "new");
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(watch.modes, std::vector<mode_t>{0600});
+    }
+}
+
 // The settings file on the same routine: through a link, a stale temporary left as it is.
 TEST(SettingsSave, ExitWritesThroughALinkAndLeavesAStaleTemporary) {
     const std::string home = probe::prepareHome("settings_link");
@@ -513,8 +641,9 @@ uid_t ownerOf(const std::string &path) {
 }
 
 // As USER, in a sticky folder of its own that every user may write: saving over another user's
-// file that every user may write leaves a file of USER's with the mode of a new file, so the other
-// user gets nothing of what was saved; USER's own file keeps its mode.
+// file that every user may write, in a group USER is not in, leaves a file of USER's no more open
+// than a new file, and with no rights for USER's group, which had none on it; USER's own file
+// keeps its mode.
 void checkOverAnotherUsersFile(const std::string &home) {
     umask(022);
     ASSERT_TRUE(startAsUser(home));
@@ -524,7 +653,7 @@ void checkOverAnotherUsersFile(const std::string &home) {
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(testenv::readFile(theirs), "fresh\nFIN\n");
     EXPECT_EQ(ownerOf(theirs), geteuid());
-    EXPECT_EQ(modeOf(theirs), mode_t(0644));
+    EXPECT_EQ(modeOf(theirs), mode_t(0604));
     saveOver(mine);
     EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
     EXPECT_EQ(testenv::readFile(mine), "fresh\nFIN\n");
@@ -567,6 +696,104 @@ TEST(SharedFolder, SavingOverAnotherUsersFileGivesThemNothing) {
     testenv::writeFile(shared + "/theirs.dat", "theirs\nFIN\n");
     chmod((shared + "/theirs.dat").c_str(), 0666);
     runAs(USER, USER_GROUP, AS_USER, "SharedFolder.SavingOverAnotherUsersFileGivesThemNothing", home, work);
+    fs::remove_all(work);
+}
+
+// A team: USER and SOMEONE are both in TEAM; USER has left LEFT.
+constexpr gid_t TEAM = 65530, LEFT = 65531;
+const char AS_TEAM_MEMBER[] = "ZEPHIRAK_TEAM_CHECK";
+
+// What a save leaves of each kind of file in a folder of the team, under a given umask.
+struct TeamFile {
+    const char *name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode, umask;
+    uid_t ownerAfter;
+    gid_t groupAfter;
+    mode_t modeAfter;
+    bool modesRefused = false;  // as a file system that refuses every change of mode
+};
+const TeamFile TEAM_FILES[] = {
+    {"a teammate's team file, umask 002", SOMEONE, TEAM, 0660, 002, USER, TEAM, 0660},
+    {"a teammate's team file, umask 022", SOMEONE, TEAM, 0660, 022, USER, TEAM, 0640},
+    {"a teammate's team file, umask 077", SOMEONE, TEAM, 0660, 077, USER, TEAM, 0600},
+    {"a teammate's file every user may write", SOMEONE, TEAM, 0666, 022, USER, TEAM, 0644},
+    {"a file every user may write, in a group USER left", SOMEONE, LEFT, 0666, 002, USER, USER_GROUP, 0604},
+    {"USER's own team file", USER, TEAM, 0660, 077, USER, TEAM, 0660},
+    {"USER's own file in a group USER left", USER, LEFT, 0660, 002, USER, USER_GROUP, 0600},
+    {"a teammate's team file where modes are refused", SOMEONE, TEAM, 0660, 022, USER, TEAM, 0640, true},
+    {"a file in a group USER left, where modes are refused", SOMEONE, LEFT, 0666, 002, USER, USER_GROUP, 0604, true},
+};
+
+std::string teamFile(const std::string &home, int i) { return home + "/team/" + std::to_string(i) + ".dat"; }
+
+// As USER: File > Save over each file of the team folder (where modes are refused, the file keeps
+// the mode it was made with, and a group that cannot be kept had none); then, in a sticky folder of root's that
+// every user may write, over another user's file there, which the folder does not let USER replace:
+// told as failed, and nobody could read the content on its way.
+void checkTeamFiles(const std::string &home) {
+    ASSERT_TRUE(startAsUser(home));
+    RenameWatch watch;
+    int i = 0;
+    for (const TeamFile &t : TEAM_FILES) {
+        SCOPED_TRACE(t.name);
+        const std::string f = teamFile(home, i++);
+        umask(t.umask);
+        zplat_test::setModeChangesRefused(t.modesRefused);
+        saveOver(f);
+        zplat_test::setModeChangesRefused(false);
+        umask(022);
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        struct stat st {};
+        ASSERT_EQ(stat(f.c_str(), &st), 0);
+        EXPECT_EQ(testenv::readFile(f), "fresh\nFIN\n");
+        EXPECT_EQ(st.st_uid, t.ownerAfter);
+        EXPECT_EQ(st.st_gid, t.groupAfter);
+        EXPECT_EQ(st.st_mode & 07777, t.modeAfter);
+    }
+    EXPECT_EQ(testenv::names(home + "/team").size(), std::size(TEAM_FILES));
+
+    const std::string theirs = home + "/sticky/theirs.dat";
+    saveOver(theirs);
+    EXPECT_TRUE(probe::errorBoxesShown({ERR_ECRITURE_FICHIER}));
+    EXPECT_EQ(testenv::readFile(theirs), "theirs\nFIN\n");
+    EXPECT_EQ(modeOf(theirs), mode_t(0666));
+    EXPECT_EQ(testenv::names(home + "/sticky"), std::vector<std::string>{"theirs.dat"});
+    std::vector<mode_t> atRename;
+    for (const TeamFile &t : TEAM_FILES) atRename.push_back(t.modesRefused ? t.modeAfter : 0600);
+    atRename.push_back(0600);
+    EXPECT_EQ(watch.modes, atRename);
+}
+
+TEST(SharedFolder, ATeamMembersSaveKeepsTheGroupAndOpensNothing) {
+    if (std::getenv(AS_TEAM_MEMBER)) {
+        checkTeamFiles(std::getenv("ZEPHIRAK_HOME"));
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "a team of other users takes root";
+    std::string work;
+    const std::string home = homeForUser(&work);
+    ASSERT_NE(home, "");
+    ASSERT_TRUE(giveToUser(home));
+    const std::string team = home + "/team", sticky = home + "/sticky";
+    fs::create_directory(team);
+    ASSERT_EQ(chown(team.c_str(), SOMEONE, TEAM), 0);
+    chmod(team.c_str(), 0770);
+    int i = 0;
+    for (const TeamFile &t : TEAM_FILES) {
+        const std::string f = teamFile(home, i++);
+        testenv::writeFile(f, "old\nFIN\n");
+        ASSERT_EQ(chown(f.c_str(), t.owner, t.group), 0);
+        ASSERT_EQ(chmod(f.c_str(), t.mode), 0);
+    }
+    fs::create_directory(sticky);
+    chmod(sticky.c_str(), 01777);
+    testenv::writeFile(sticky + "/theirs.dat", "theirs\nFIN\n");
+    ASSERT_EQ(chown((sticky + "/theirs.dat").c_str(), SOMEONE, SOMEONE), 0);
+    chmod((sticky + "/theirs.dat").c_str(), 0666);
+    runAs(USER, USER_GROUP, AS_TEAM_MEMBER, "SharedFolder.ATeamMembersSaveKeepsTheGroupAndOpensNothing", home, work,
+          {USER_GROUP, TEAM});
     fs::remove_all(work);
 }
 
@@ -616,10 +843,14 @@ TEST(SharedFolder, AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed) {
 
 // A small file system of our own, in a mount namespace of this process so that it goes with the
 // process whatever happens. false where this process may not mount.
-bool mountSmallDisk(const std::string &dir) {
+bool ownMountNamespace() {
     static const bool own = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+bool mountSmallDisk(const std::string &dir) {
     fs::create_directories(dir);
-    return own && mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+    return ownMountNamespace() && mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0;
 }
 
 // Fills the file system of `dir` to the last byte.
@@ -689,6 +920,118 @@ TEST(FailedSave, LeavesTheFolderAsItWas) {
         if (smallDisk) umount2(folder.c_str(), MNT_DETACH);
     }
     if (!skipped.empty()) GTEST_SKIP() << "no file system of its own could be mounted for " << skipped.front();
+}
+
+// ---- a file system that refuses a change of mode ---------------------------------------------
+
+// In the program's directory `home`, on a file system that refuses every change of mode: File >
+// Save of a new file and over the user's own, a print into a file, an export, the help file of a
+// language and the settings at exit all go through, whole, with nothing left beside them.
+void checkSavesWhereModesAreRefused(const std::string &home) {
+    testenv::writeFile(home + "/zephirak.ini", settings(home, 1));
+    testenv::writeFile(home + "/seed.dat", "fresh\nFIN\n");
+    testenv::writeFile(home + "/old.dat", "old\nFIN\n");
+    const std::string work = home + "/work";
+    fs::create_directory(work);
+    ASSERT_EQ(probe::runProgram(), 0);
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+    char seed[MAX_PATHNAME_LEN];
+    std::snprintf(seed, sizeof seed, "%s/seed.dat", home.c_str());
+    ouverture_fichier(seed);
+    ASSERT_EQ(inc, 1);
+
+    zplat_test::clearPopups();
+    zplat_test::queuePath(2, home + "/new");  // typed without its extension
+    Gestion_fichier(menu, MENU_FICHIER_ENREGIST, nullptr, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{}) << "a new file";
+    saveOver(home + "/old.dat");
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{}) << "over the user's own file";
+
+    setenv("ZEPHIRAK_PRINT_PDF", (home + "/print.pdf").c_str(), 1);
+    const int printed = PrintTextBuffer("N\xB0  1 fresh\n", "");
+    unsetenv("ZEPHIRAK_PRINT_PDF");
+
+    zplat_test::clearPopups();
+    Gestion_options(menu, MENU_OPTIONS_EXCEL, nullptr, Fen_princ[PANEL_PRINC]);
+    SetCtrlVal(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_TRAVAIL, work.c_str());
+    lancer_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_LANCER, EVENT_COMMIT, nullptr, 0, 0);
+    exporter_excel(Fen_princ[PANEL_EXCEL], PANEL_EXCEL_EXPORTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{}) << "the export";
+
+    Gestion_options(menu, MENU_OPTIONS_ALLEMAND, nullptr, 0);
+    color[0] = 4242;
+    zplat_test::clearPopups();
+    zplat_test::queueButton(2);
+    sortir(Fen_princ[PANEL_PRINC], PANEL_PRINC_QUITTER, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{}) << "the settings at exit";
+
+    EXPECT_EQ(testenv::readFile(home + "/new.dat"), "fresh\nFIN\n");
+    EXPECT_EQ(testenv::readFile(home + "/old.dat"), "fresh\nFIN\n");
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(testenv::readFile(home + "/print.pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(testenv::zipEntry(work + "/Zep01.xls", "xl/worksheets/sheet1.xml").find("<row r=\"2\">"), std::string::npos);
+    EXPECT_EQ(testenv::readFile(home + "/zephirak.hlp"), testenv::readFile(home + "/Zepal.hhh"));
+    EXPECT_NE(testenv::readFile(home + "/zephirak.ini").find("\n4242\n"), std::string::npos);
+    EXPECT_EQ(testenv::temporaries(home), std::vector<std::string>{});
+}
+
+// The same refusal made by the layer itself, where no such mount can be made: the files keep the
+// mode they were made with, a new file's that of any new file.
+TEST(ModesRefused, EverySaveGoesThroughWithTheModeItWasMadeWith) {
+    const std::string home = probe::prepareHome("modes_refused");
+    struct Umask {
+        mode_t was = umask(022);
+        ~Umask() { umask(was); }
+    } mask;
+    testenv::writeFile(home + "/private.dat", "old\nFIN\n");
+    chmod((home + "/private.dat").c_str(), 0600);
+    zplat_test::setModeChangesRefused(true);
+    checkSavesWhereModesAreRefused(home);
+    saveOver(home + "/private.dat");
+    zplat_test::setModeChangesRefused(false);
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(testenv::readFile(home + "/private.dat"), "fresh\nFIN\n");
+    EXPECT_EQ(modeOf(home + "/private.dat"), mode_t(0600));
+    EXPECT_EQ(modeOf(home + "/new.dat"), mode_t(0644));
+}
+
+// A bindfs mount of `source` at `mountPoint` that refuses every change of mode, as FUSE shares
+// and phones do, in this process's own mount namespace. "" once it is there, else why not.
+std::string mountRefusingModes(const std::string &source, const std::string &mountPoint) {
+    if (geteuid() != 0) return "mounting takes root";
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no FUSE here (/dev/fuse)";
+    if (!ownMountNamespace()) return "no mount namespace of its own";
+    fs::create_directories(mountPoint);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("bindfs", "bindfs", "--chmod-deny", source.c_str(), mountPoint.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "bindfs could not be started";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "bindfs is not installed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "bindfs could not mount";
+    struct stat below {}, above {};
+    if (stat(source.c_str(), &below) != 0 || stat(mountPoint.c_str(), &above) != 0 || below.st_dev == above.st_dev)
+        return "bindfs did not mount";
+    return "";
+}
+
+// On a real mount that refuses every change of mode (bindfs --chmod-deny), with the program's
+// directory on it.
+TEST(ModesRefused, OnAMountThatRefusesThemEverySaveGoesThrough) {
+    const std::string source = probe::prepareHome("modes_refused_below");
+    const std::string home = source + "-mounted";
+    const std::string why = mountRefusingModes(source, home);
+    if (!why.empty()) GTEST_SKIP() << why << ": the saves onto a mount that refuses modes were not tried";
+    setenv("ZEPHIRAK_HOME", home.c_str(), 1);
+    testenv::writeFile(home + "/probe", "");
+    EXPECT_NE(chmod((home + "/probe").c_str(), 0600), 0) << "the mount refuses a change of mode";
+    fs::remove(home + "/probe");
+    checkSavesWhereModesAreRefused(home);
+    // The program made its directory the current one: out of it before the mount goes.
+    ASSERT_EQ(chdir(source.c_str()), 0);
+    umount2(home.c_str(), MNT_DETACH);
 }
 
 // ---- a limit on the size of a file ------------------------------------------------------------
@@ -825,45 +1168,83 @@ TEST(WriteSignals, AProgramStartedFromHereGetsTheirDefaults) {
 
 const char SIGNALLED[] = "ZEPHIRAK_SIGNAL_CHECK";
 
-// What runs in the child: a save of a megabyte under way, told through the descriptor `told`,
-// and then a wait for the signal that ends it.
-void saveUntilEnded(const std::string &path, int told) {
+// Where the child stands when the signal comes: a save under way, a save in place that failed
+// (past a size limit), a save done, or a save done under nohup with SIGINT caught by its own
+// handler, which tells of each SIGINT.
+enum class Step { During, Failed, Done, Nohup };
+const std::string NEW_CONTENT(1 << 20, 'n');
+
+int toldFd = -1;
+void tellInterrupt(int) { (void)!write(toldFd, "i", 1); }
+
+// What runs in the child: the save of `path` up to `step`, told through the descriptor `told`,
+// and then a wait for the signals.
+void saveUntilEnded(const std::string &path, int told, Step step) {
     alarm(60);
+    toldFd = told;
+    if (step == Step::Nohup) {
+        signal(SIGHUP, SIG_IGN);
+        struct sigaction caught {};
+        caught.sa_handler = tellInterrupt;
+        sigemptyset(&caught.sa_mask);
+        sigaction(SIGINT, &caught, nullptr);
+    }
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    if (step == Step::Failed) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, was.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
     ReplaceFile r;
     FILE *out = BeginReplaceFile(path.c_str(), &r);
     if (!out) _exit(92);
-    const std::string content(1 << 20, 'n');
-    std::fwrite(content.data(), 1, content.size(), out);
+    std::fwrite(NEW_CONTENT.data(), 1, NEW_CONTENT.size(), out);
     std::fflush(out);
+    if (step != Step::During) {
+        const bool saved = EndReplaceFile(&r) == 0;
+        if (saved != (step != Step::Failed)) _exit(94);
+        setrlimit(RLIMIT_FSIZE, &was);
+    }
     if (write(told, "x", 1) != 1) _exit(93);
     for (;;) pause();
 }
 
 // SIGTERM, SIGHUP and SIGINT during a save remove its temporary file, or the new file it made in
 // place, and then end the program as they would have: the folder is as it was, the file the old
-// one. The child starts with their default dispositions, as a program started from a shell does.
+// one. They never remove the user's file written in place, during its save or after a failed one,
+// nor a file that a save made and completed. The child starts with their default dispositions, as
+// a program started from a shell does.
 TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
     if (const char *path = std::getenv(SIGNALLED)) {
-        saveUntilEnded(path, std::atoi(std::getenv("ZEPHIRAK_SIGNAL_TOLD")));
+        saveUntilEnded(path, std::atoi(std::getenv("ZEPHIRAK_SIGNAL_TOLD")),
+                       Step(std::atoi(std::getenv("ZEPHIRAK_SIGNAL_STEP"))));
         return;
     }
     const std::string dir = testenv::freshHome("ending_signals");
     struct Case {
         const char *name;
         int signal;
-        bool inPlace;  // a new file written in place: no name beside it is short enough
-    } cases[] = {{"SIGTERM", SIGTERM, false},
-                 {"SIGHUP", SIGHUP, false},
-                 {"SIGINT", SIGINT, false},
-                 {"SIGTERM, a new file in place", SIGTERM, true}};
+        bool inPlace;  // no name beside the file is short enough for a temporary
+        bool exists;
+        Step step;
+        const char *after;  // the file's content then: "old", "new" or "" for no file
+    } cases[] = {{"SIGTERM", SIGTERM, false, true, Step::During, "old"},
+                 {"SIGHUP", SIGHUP, false, true, Step::During, "old"},
+                 {"SIGINT", SIGINT, false, true, Step::During, "old"},
+                 {"SIGTERM, a new file in place", SIGTERM, true, false, Step::During, ""},
+                 {"SIGTERM, the user's file in place", SIGTERM, true, true, Step::During, "old"},
+                 {"SIGTERM after a failed save in place", SIGTERM, true, true, Step::Failed, "old"},
+                 {"SIGHUP after a new file made in place", SIGHUP, true, false, Step::Done, "new"},
+                 {"SIGTERM after a save", SIGTERM, false, true, Step::Done, "new"}};
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = dir + "/" + std::to_string(n++);
         fs::create_directories(folder);
-        const std::string f = folder + "/" + (c.inPlace ? std::string(253, 'n') : "a.dat");
-        if (!c.inPlace) testenv::writeFile(f, "old");
-        const std::vector<std::string> before = testenv::names(folder);
+        const std::string name = c.inPlace ? std::string(253, 'n') : "a.dat";
+        const std::string f = folder + "/" + name;
+        if (c.exists) testenv::writeFile(f, "old");
 
         int tube[2];
         ASSERT_EQ(pipe(tube), 0);
@@ -875,6 +1256,7 @@ TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
             for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
             setenv(SIGNALLED, f.c_str(), 1);
             setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
+            setenv("ZEPHIRAK_SIGNAL_STEP", std::to_string(int(c.step)).c_str(), 1);
             execv(program.c_str(), argv);
         });
         ASSERT_GE(pid, 0);
@@ -884,16 +1266,62 @@ TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
         close(tube[0]);
         if (got != 1) kill(pid, SIGKILL);
         ASSERT_EQ(got, 1) << testenv::readFile(log);
-        EXPECT_EQ(testenv::names(folder).size(), c.inPlace ? 1u : 2u) << "the save is under way";
+        // The file, and its temporary while a save beside it is under way.
+        EXPECT_EQ(testenv::names(folder).size(), c.step == Step::During && !c.inPlace ? 2u : 1u);
 
         ASSERT_EQ(kill(pid, c.signal), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status << "\n"
                                                                           << testenv::readFile(log);
-        EXPECT_EQ(testenv::names(folder), before);
-        if (!c.inPlace) EXPECT_EQ(testenv::readFile(f), "old");
+        const std::string after = c.after;
+        EXPECT_EQ(testenv::names(folder), after.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
+        if (after == "old") EXPECT_EQ(testenv::readFile(f), "old");
+        if (after == "new") EXPECT_TRUE(testenv::readFile(f) == NEW_CONTENT);
     }
+}
+
+// A disposition chosen before the program's first save stays: under nohup a hang-up after a save
+// ends nothing, and a SIGINT that the program catches itself reaches its own handler. SIGTERM, left
+// to its default, ends it and leaves the saved file.
+TEST(EndingSignals, ADispositionChosenElsewhereStays) {
+    if (std::getenv(SIGNALLED)) return;  // the child runs the other test's save
+    const std::string dir = testenv::freshHome("nohup_signals");
+    const std::string f = dir + "/a.dat";
+    testenv::writeFile(f, "old");
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.ASaveEndedBySignal*";
+    char *argv[] = {program.data(), filter.data(), nullptr};
+    const std::string log = dir + "/log";
+    const pid_t pid = startChild(log, [&] {
+        close(tube[0]);
+        for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+        setenv(SIGNALLED, f.c_str(), 1);
+        setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
+        setenv("ZEPHIRAK_SIGNAL_STEP", std::to_string(int(Step::Nohup)).c_str(), 1);
+        execv(program.c_str(), argv);
+    });
+    ASSERT_GE(pid, 0);
+    close(tube[1]);
+    char told = 0;
+    ASSERT_EQ(read(tube[0], &told, 1), 1) << testenv::readFile(log);
+    EXPECT_EQ(told, 'x');
+    // An ignored signal is dropped as it is sent: after SIGHUP, a child still there hears SIGINT.
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    told = 0;
+    const ssize_t heard = read(tube[0], &told, 1);
+    close(tube[0]);
+    EXPECT_EQ(heard, 1) << "the child was ended by a hang-up or by SIGINT";
+    EXPECT_EQ(told, 'i');
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << "\n"
+                                                                      << testenv::readFile(log);
+    EXPECT_TRUE(testenv::readFile(f) == NEW_CONTENT);
+    EXPECT_EQ(testenv::names(dir), (std::vector<std::string>{"a.dat", "log"}));
 }
 
 // ---- a read-only program folder ---------------------------------------------------------------

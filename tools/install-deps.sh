@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing. bindfs makes the
+# mount that refuses a change of mode, onto which the tests save.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
       libgl-dev libzip-dev xvfb xauth poppler-utils fonts-dejavu-core locales libreoffice-calc-nogui
-      qt6-translations-l10n qt6-base-private-dev)
+      qt6-translations-l10n qt6-base-private-dev bindfs)
 # --fuzz: clang and its libFuzzer and sanitizer runtimes as well, for tools/fuzz.sh.
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-dev)

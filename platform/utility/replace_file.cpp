@@ -15,6 +15,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "../testing.h"
 
@@ -122,21 +123,24 @@ void removeFile(ReplaceFile *r, const char *name) {
     errno = e;
 }
 
-// The mode a new file gets, 0666 less the umask, read without setting the umask even for a
-// moment (another thread may be making a file).
-mode_t newFileMode() {
-    unsigned mask = 0;
-    bool known = false;
-    if (FILE *f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (!known && std::fgets(line, sizeof line, f)) known = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(f);
+// fchmod, refused as some file systems do (FUSE shares, phones) where a test asks for it. A
+// refused change of mode never fails a save: the file keeps the mode the file system gives.
+int setMode(int fd, mode_t mode) {
+    if (zplat_test::modeChangesRefused()) {
+        errno = EPERM;
+        return -1;
     }
-    if (!known) {
-        mask = umask(022);
-        umask(mode_t(mask));
-    }
-    return 0666 & ~mode_t(mask);
+    return fchmod(fd, mode);
+}
+
+// Whether a file of ours may be given this group: root, or a member of it.
+bool mayTakeGroup(gid_t group) {
+    if (geteuid() == 0 || getegid() == group) return true;
+    const int n = getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 // ---- the file and its temporary --------------------------------------------------------------
@@ -199,8 +203,10 @@ bool draw(char *part) {
 
 // Makes the temporary file under a name nobody can foresee, so that nothing another user
 // leaves in the folder takes its place or blocks it: a name already taken, by a file or a link,
-// is drawn again. The name goes into r->temporary. Nobody else may read it while it is written.
-int createTemporary(ReplaceFile *r) {
+// is drawn again. The name goes into r->temporary. It is made with `mode` through the kernel, so
+// that the umask and the folder's default ACL apply as to any new file; what it got goes into
+// r->given, and it is then its owner's alone until it is the saved file.
+int createTemporary(ReplaceFile *r, mode_t mode) {
     const size_t base = std::strlen(r->target);
     std::memcpy(r->temporary, r->target, base);
     r->temporary[base] = '.';
@@ -212,23 +218,38 @@ int createTemporary(ReplaceFile *r) {
             errno = EINTR;
             return -1;
         }
-        const int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) r->slot = mark(r->temporary);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const int fd = open(r->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        r->slot = mark(r->temporary);
+        struct stat st {};
+        r->given = fstat(fd, &st) == 0 ? st.st_mode & 07777 : mode & 0600;
+        setMode(fd, 0600);
+        return fd;
     }
     return -1;
 }
 
-// The owner and mode the complete file gets: the old file's where the user owns it or keeps its
-// owner, else those of a new file, so that nobody gets anything of the user's. Owner first: a
-// change of owner clears the set-id bits that the mode then restores.
-bool takeFinalMode(const ReplaceFile *r, int fd) {
+// The saved file's owner, group and mode, given once it has taken the file's place, so that its
+// content was nobody else's before. The user's own file keeps its mode and its group; another
+// user's keeps both where its owner can be kept (root), else it is the user's and at most as
+// open as the old file and a new file there both are. A group that cannot be kept gets no
+// rights. Owner first: a change of owner clears the set-id bits that the mode then restores.
+void takeFinalMode(const ReplaceFile *r, int fd) {
     mode_t mode = r->mode;
-    const bool keepsOwner = r->owner != unsigned(-1);
-    // Another user's file whose owner cannot be kept passes on none of its mode.
-    if ((keepsOwner || r->group != unsigned(-1)) && fchown(fd, r->owner, r->group) != 0 && keepsOwner)
-        mode = newFileMode();
-    return fchmod(fd, mode) == 0;
+    bool ownerKept = false;
+    if (r->owner != unsigned(-1)) {
+        ownerKept = fchown(fd, r->owner, r->group) == 0;
+        if (!ownerKept) mode = r->given;
+    }
+    if (!ownerKept && r->group != unsigned(-1)) {
+        struct stat st {};
+        const bool same = fstat(fd, &st) == 0 && st.st_gid == gid_t(r->group);
+        if (!same && fchown(fd, gid_t(-1), r->group) != 0) mode &= ~mode_t(070);
+    }
+    setMode(fd, mode);
 }
 
 bool writeAll(int fd, const char *data, size_t size) {
@@ -341,7 +362,14 @@ FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
         return nullptr;
     }
 
-    int fd = createTemporary(r);
+    // Made as the file will be: its old mode, or a new file's, and no rights for a group it
+    // cannot keep.
+    mode_t made = 0666;
+    if (exists) {
+        made = st.st_mode & 0777;
+        if (!mayTakeGroup(st.st_gid)) made &= ~mode_t(070);
+    }
+    int fd = createTemporary(r, made);
     if (fd < 0) {
         if (folderClosed(errno)) return startInPlace(r, exists);
         return nullptr;
@@ -351,7 +379,7 @@ FILE *BeginReplaceFile(const char *path, ReplaceFile *r) {
         if (st.st_uid != geteuid()) r->owner = st.st_uid;
         r->group = st.st_gid;
     } else {
-        r->mode = newFileMode();
+        r->mode = r->given;
     }
     r->file = fdopen(fd, "wb");
     if (!r->file) {
@@ -384,14 +412,21 @@ int EndReplaceFile(ReplaceFile *r) {
         releaseInPlace(r);
         return ok ? 0 : -1;
     }
-    ok = ok && takeFinalMode(r, fileno(r->file)) && fsync(fileno(r->file)) == 0;
+    // The descriptor outlives the stream: the mode is given after the rename.
+    int fd = -1;
+    ok = ok && fsync(fileno(r->file)) == 0 && (fd = fcntl(fileno(r->file), F_DUPFD_CLOEXEC, 0)) >= 0;
     ok = std::fclose(r->file) == 0 && ok;
     r->file = nullptr;
     if (ok) {
         Changing c;
+        zplat_test::renameProbe(r->temporary);
         ok = !c.programEnding() && std::rename(r->temporary, r->target) == 0;
-        if (ok) unmark(r);
+        if (ok) {
+            unmark(r);
+            takeFinalMode(r, fd);
+        }
     }
+    if (fd >= 0) close(fd);
     if (!ok) {
         removeFile(r, r->temporary);
         return -1;
