@@ -153,6 +153,9 @@ int Recuperation_Data_Log(int type) {
     // A restart's lines replace the earlier ones only once the meter answers it: a meter that
     // stays silent, or a port that does not open again, leaves the rows received so far.
     bool relance = false;
+    // The silence came inside a line: asked again, the meter first sends the rest of that line,
+    // up to its line feed, and only then its memory from the first line.
+    bool reste_attendu = false;
 
     FlushInQ(port);
     ComWrtByte(port, '!');
@@ -172,6 +175,7 @@ int Recuperation_Data_Log(int type) {
         // and then stays silent would otherwise restart for ever, storing "ER2" each time.
         if (contient_er2(buffer, count)) return ERR_POSITION_COMMUTATEUR;
         if (etat == ATTENTE) {
+            if (count > 0) reste_attendu = true;
             if (lignes_essai > meilleur_essai) {
                 meilleur_essai = lignes_essai;
                 attentes_sans_progres = 1;
@@ -189,6 +193,11 @@ int Recuperation_Data_Log(int type) {
             ComWrtByte(port, '!');
             lignes_essai = 0;
             relance = true;
+            continue;
+        }
+        // Neither a line nor the end, whatever its length; nor progress of the restart.
+        if (reste_attendu) {
+            reste_attendu = false;
             continue;
         }
         if (relance && ReturnRS232Err() >= 0) {

@@ -289,21 +289,25 @@ TEST_F(MemoryImport, TwoRestartsForOneLineAreEnough) {
 }
 
 // A silence in the middle: the meter starts its memory again, and what came before the silence
-// is dropped, so that the rows, the stores and the parsed sessions are those of a clean dump.
+// is dropped, so that the rows, the stores and the parsed sessions are those of a clean dump. A
+// silence inside a line: asked again, the meter first sends the rest of that line, which is
+// neither a line nor the end.
 TEST_F(MemoryImport, ADumpRestartedAfterASilenceIsAsACleanOne) {
     const std::vector<std::string> memory = demoMemory();  // 78 data-log lines, then 4 manual
+    std::vector<std::string> longer = memory;  // line 10 over the receive buffer: 70 bytes, CR LF
+    longer[10].resize(70, '-');
     struct Outcome {
         std::vector<std::string> rows, pgm, man;
         int nombre = 0, manuel = 0, rowsCounted = 0, sessions = 0;
         std::vector<int> bounds;
         std::vector<std::string> records;  // each record's minute of the day and value
     };
-    auto importWith = [&](int type, std::vector<Fault> faults) {
+    auto importWith = [&](int type, const std::vector<std::string> &sent, std::vector<Fault> faults) {
         clearList();
         inc = 0;
         sim.clearFaults();
         sim.clearCommands();
-        sim.setMemory(memory);
+        sim.setMemory(sent);
         for (const Fault &f : faults) sim.addFault(f);
         Outcome o;
         EXPECT_EQ(import(type), 0);
@@ -333,19 +337,45 @@ TEST_F(MemoryImport, ADumpRestartedAfterASilenceIsAsACleanOne) {
         int type;
         std::vector<Fault> faults;
         const char *commands;
+        bool longLine = false;
     };
+    auto inside = [](int line, int rest) { return Fault::silenceInside('!', line, rest); };
     const Case cases[] = {
         {"data log, after 4 lines", DONNEES_PGM, {Fault::silenceFrom('!', 4)}, "!!"},
         {"data log, twice", DONNEES_PGM, {Fault::silenceFrom('!', 4), Fault::silenceFrom('!', 40).afterReplies(1)}, "!!!"},
         {"data log, no answer to the first restart", DONNEES_PGM,
          {Fault::silenceFrom('!', 5), Fault::noAnswer('!').afterReplies(1)}, "!!!"},
         {"manual, after 2 manual lines", DONNEES_MAN, {Fault::silenceFrom('!', 80)}, "!!"},
+        // Cut inside a line, with its line feed, its CR LF or more of it left.
+        {"data log, a line feed left of the first line", DONNEES_PGM, {inside(0, 1)}, "!!"},
+        {"data log, CR LF left of line 2", DONNEES_PGM, {inside(2, 2)}, "!!"},
+        {"data log, 20 bytes left of line 1", DONNEES_PGM, {inside(1, 20)}, "!!"},
+        {"data log, 12 bytes left of line 70", DONNEES_PGM, {inside(70, 12)}, "!!"},
+        {"data log, a line feed left of the last manual line", DONNEES_PGM, {inside(81, 1)}, "!!"},
+        {"data log, inside the end line", DONNEES_PGM, {inside(82, 1)}, "!!"},
+        {"manual, a line feed left of a data-log line", DONNEES_MAN, {inside(3, 1)}, "!!"},
+        {"manual, 20 bytes left of the first line", DONNEES_MAN, {inside(0, 20)}, "!!"},
+        {"manual, CR LF left of the first manual line", DONNEES_MAN, {inside(78, 2)}, "!!"},
+        {"manual, 12 bytes left of line 80", DONNEES_MAN, {inside(80, 12)}, "!!"},
+        {"manual, inside the end line", DONNEES_MAN, {inside(82, 1)}, "!!"},
+        {"data log, cut, then no answer to the first restart", DONNEES_PGM,
+         {inside(30, 12), Fault::noAnswer('!').afterReplies(1)}, "!!!"},
+        {"data log, the rest, then silent again", DONNEES_PGM,
+         {inside(40, 12), Fault::silenceFrom('!', 0).afterReplies(1)}, "!!!"},
+        {"data log, cut twice", DONNEES_PGM, {inside(5, 2), inside(60, 20).afterReplies(1)}, "!!!"},
+        {"manual, cut, then a silence between two lines", DONNEES_MAN,
+         {inside(79, 12), Fault::silenceFrom('!', 81).afterReplies(1)}, "!!!"},
+        // A line that fills the receive buffer, cut in its first 50 bytes, right after them, past them.
+        {"long line, cut in its first 50 bytes", DONNEES_PGM, {inside(10, 42)}, "!!", true},
+        {"long line, cut after its first 50 bytes", DONNEES_PGM, {inside(10, 22)}, "!!", true},
+        {"long line, cut past its first 50 bytes", DONNEES_PGM, {inside(10, 12)}, "!!", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome clean = importWith(c.type, {});
+        const std::vector<std::string> &sent = c.longLine ? longer : memory;
+        const Outcome clean = importWith(c.type, sent, {});
         ASSERT_EQ(sim.commands(), "!");
-        const Outcome restarted = importWith(c.type, c.faults);
+        const Outcome restarted = importWith(c.type, sent, c.faults);
         EXPECT_EQ(sim.commands(), c.commands);
         EXPECT_EQ(restarted.rows, clean.rows);
         EXPECT_EQ(selected(), int(clean.rows.size()) - 1);
@@ -388,9 +418,16 @@ TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
     // sends the whole memory.
     std::vector<Fault> further;
     for (int k = 0; k < 5; ++k) further.push_back(Fault::silenceFrom('!', k + 1).afterReplies(k));
+    // The same, cut inside line k with 1, 2, 12, 20 and 1 bytes of it left: the rest sent first
+    // is no progress.
+    const int rests[5] = {1, 2, 12, 20, 1};
+    std::vector<Fault> furtherInside;
+    for (int k = 0; k < 5; ++k) furtherInside.push_back(Fault::silenceInside('!', k, rests[k]).afterReplies(k));
     const Case cases[] = {
         {"stalls at the same line every time", {Fault::silenceFrom('!', 2, -1)}, ERR_TIME_OUT, "!!!", 2},
         {"stalls further on every time", further, 0, "!!!!!!", 6},
+        {"cut inside the first line every time", {Fault::silenceInside('!', 0, 12, -1)}, ERR_TIME_OUT, "!!!", 0},
+        {"cut inside a line further on every time", furtherInside, 0, "!!!!!!", 6},
         {"silent after the first stall", {Fault::silenceFrom('!', 4), Fault::noAnswer('!', -1).afterReplies(1)},
          ERR_TIME_OUT, "!!!", 4},
     };
@@ -405,9 +442,10 @@ TEST_F(MemoryImport, RestartsGoOnWhileTheyGetFurtherIntoTheMemory) {
         EXPECT_EQ(Recuperation_Data_Log(DONNEES_PGM), c.result);
         EXPECT_EQ(sim.commands(), c.commands);
         EXPECT_EQ(NombreMesure, c.rows);
-        EXPECT_EQ(labels().size(), size_t(c.rows));
+        const std::vector<std::string> rows = labels();
+        EXPECT_EQ(rows.size(), size_t(c.rows));
         EXPECT_EQ(Port_Serie_Ouvert, c.result == 0 ? 1 : 0);
-        if (c.result == 0) EXPECT_EQ(labels().back(), row(c.rows, memory.back()));
+        if (c.result == 0 && !rows.empty()) EXPECT_EQ(rows.back(), row(c.rows, memory.back()));
     }
 }
 

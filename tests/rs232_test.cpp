@@ -584,6 +584,64 @@ TEST_F(Rs232Test, SilenceInADumpThenANewDumpStartsFromTheBeginning) {
     EXPECT_EQ("!!", sim.commands());
 }
 
+// A dump cut inside a line: the meter stays silent, and the next "!" it answers gets the rest of
+// that line first, then the whole memory; the one after that, the memory alone.
+TEST_F(Rs232Test, SilenceInsideALineThenTheRestOfItBeforeTheNewDump) {
+    const std::vector<std::string> memory = demoMemory();
+    const std::string line2 = memory[2] + "\r\n";
+    sim.setMemory(memory);
+    ASSERT_EQ(0, SetComTime(1, 0.2));
+    struct Case {
+        const char *name;
+        int line, rest;
+        bool silentOnce;  // the first restart gets no answer
+        std::string sent, owed;
+    };
+    const Case cases[] = {
+        {"12 bytes left", 2, 12, false, line2.substr(0, line2.size() - 12), line2.substr(line2.size() - 12)},
+        {"its line feed left, then no answer", 2, 1, true, memory[2] + "\r", "\n"},
+        {"more than the line: its first byte sent", 0, 1000, false, memory[0].substr(0, 1),
+         memory[0].substr(1) + "\r\n"},
+        {"inside the end line", int(memory.size()), 1, false, "\r", "\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearFaults();
+        sim.addFault(Fault::silenceInside('!', c.line, c.rest));
+        if (c.silentOnce) sim.addFault(Fault::noAnswer('!').afterReplies(1));
+        send('!');
+        int err;
+        for (int i = 0; i < c.line; ++i) EXPECT_EQ(memory[size_t(i)] + "\r", readTerm('\n', &err));
+        std::string partial;
+        char buf[64];
+        const int n = ComRdTerm(1, buf, 50, '\n');
+        EXPECT_EQ(RS232_ERR_TIMEOUT, ReturnRS232Err());
+        if (n > 0) partial.assign(buf, size_t(n));
+        EXPECT_EQ(c.sent, partial);
+        if (c.silentOnce) {
+            send('!');
+            EXPECT_EQ("", readTerm('\n', &err));
+            EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+        }
+        send('!');
+        EXPECT_EQ(c.owed.substr(0, c.owed.size() - 1), readTerm('\n', &err));
+        EXPECT_EQ(0, err);
+        EXPECT_EQ(memory.size(), readDump().size());
+        send('!');
+        EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err)) << "the rest is sent once";
+    }
+
+    // Clearing the faults drops a rest still owed.
+    sim.addFault(Fault::silenceInside('!', 0, 5));
+    send('!');
+    int err;
+    EXPECT_EQ(memory[0].substr(0, memory[0].size() - 3), readTerm('\n', &err));
+    EXPECT_EQ(RS232_ERR_TIMEOUT, err);
+    sim.clearFaults();
+    send('!');
+    EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err));
+}
+
 // Raw replies with their timing: the meter stops before the byte a pause names, and hangs up
 // once the program has read the bytes before the hang-up.
 TEST_F(Rs232Test, RawRepliesPauseAndHangUpAtTheirByte) {

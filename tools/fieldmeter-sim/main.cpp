@@ -19,9 +19,13 @@ namespace {
 
 void usage(const char *argv0) {
     std::fprintf(stderr,
-                 "usage: %s --link PATH [--paced]\n"
+                 "usage: %s --link PATH [--paced] [--cut-inside LINE:REST]\n"
                  "  --link PATH  make PATH a symbolic link to the simulated meter's terminal\n"
-                 "  --paced      send at the meter's real speed (1200 baud, ~120 bytes/s)\n",
+                 "  --paced      send at the meter's real speed (1200 baud, ~120 bytes/s)\n"
+                 "  --cut-inside LINE:REST\n"
+                 "               the first record-memory dump stops REST bytes before the end of\n"
+                 "               line LINE (from 0, its CR LF counted) and the meter stays silent;\n"
+                 "               asked again, it sends those bytes, then its memory from the start\n",
                  argv0);
 }
 
@@ -43,12 +47,18 @@ fieldmeter::Reading currentReading(double t) {
 int main(int argc, char **argv) {
     std::string link;
     bool paced = false;
+    int cutLine = -1, cutRest = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        char end = 0;
         if (a == "--link" && i + 1 < argc) {
             link = argv[++i];
         } else if (a == "--paced") {
             paced = true;
+        } else if (a == "--cut-inside" && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%d:%d%c", &cutLine, &cutRest, &end) == 2 && cutLine >= 0 &&
+                   cutRest > 0) {
+            ++i;
         } else {
             usage(argv[0]);
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -72,6 +82,8 @@ int main(int argc, char **argv) {
     sim.setMemory(fieldmeter::demoMemory());
     sim.setProgramme(fieldmeter::demoProgramme());
     sim.setReading(currentReading(0));
+    if (cutLine >= 0)
+        sim.addFault(fieldmeter::Fault::silenceInside('!', cutLine, cutRest));
     if (paced)
         sim.setByteRate(fieldmeter::kRealByteRate);
     std::string error;

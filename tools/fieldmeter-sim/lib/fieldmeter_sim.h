@@ -8,8 +8,9 @@
 //   "&"  70 bytes; see statusReply().
 //   "*"  each programme line; the LF of one line is the first byte the next read sees.
 // A new command abandons what is left of the reply in progress, so after a silence a new "!"
-// starts the dump again from the first line. XOFF (0x13) from the program pauses the output
-// until XON (0x11); other bytes are ignored.
+// starts the dump again from the first line; only the rest of a line that a SilenceInside fault
+// cut is sent before it. XOFF (0x13) from the program pauses the output until XON (0x11); other
+// bytes are ignored.
 #pragma once
 
 #include <cstdint>
@@ -92,11 +93,17 @@ std::string noiseBytes(std::size_t n, std::uint32_t seed = 1);
 // A fault with `after` set lets that many replies to its command go by untouched first.
 //   no answer to one request / ever:   noAnswer(c) / noAnswer(c, -1)
 //   dump (or programme) stops at line k and stays silent:   silenceFrom(c, k)
+//   dump stops n bytes before the end of line k and stays silent; the next reply to c that
+//   sends anything starts with those n bytes:   silenceInside(c, k, n)
 //   the meter is unplugged after line k:   hangUpAt(c, k)
 struct Fault {
     enum Type {
         NoAnswer,      // nothing at all is sent
         SilenceFrom,   // lines before `line` are sent, then nothing
+        SilenceInside, // lines before `line` are sent, then `line` but for its last `length`
+                       // bytes (its line end counted; at least one byte of the line is sent and
+                       // one is kept), then nothing. The bytes kept are owed: the next reply to
+                       // the command that is not a NoAnswer sends them first
         Replace,       // line's text becomes `bytes` (its line end is kept)
         Cut,           // line's text is cut to `length` bytes (its line end is kept)
         Lengthen,      // line's text is padded with '-' to `length` bytes
@@ -114,6 +121,7 @@ struct Fault {
 
     static Fault noAnswer(char command, int times = 1);
     static Fault silenceFrom(char command, int line, int times = 1);
+    static Fault silenceInside(char command, int line, int rest, int times = 1);
     static Fault replace(char command, int line, std::string text, int times = 1);
     static Fault switchErrorInDump(int line, int times = 1);  // "ER2" as line `line`
     static Fault strayByte(char command, int line, char byte, int times = 1);
@@ -177,7 +185,7 @@ public:
     std::vector<std::string> programme() const;
 
     void addFault(const Fault &fault);
-    void clearFaults();
+    void clearFaults();  // the bytes a SilenceInside left owed go too
 
     // Raw replies: the next commands of this kind are answered with these bytes as they stand,
     // one string each, the last one for every later command too; no fault applies to them. An

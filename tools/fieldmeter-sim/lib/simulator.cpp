@@ -35,6 +35,13 @@ Fault Fault::silenceFrom(char command, int line, int times) {
     return f;
 }
 
+Fault Fault::silenceInside(char command, int line, int rest, int times) {
+    Fault f = silenceFrom(command, line, times);
+    f.type = SilenceInside;
+    f.length = rest;
+    return f;
+}
+
 Fault Fault::replace(char command, int line, std::string text, int times) {
     Fault f = noAnswer(command, times);
     f.type = Replace;
@@ -105,9 +112,24 @@ bool makeRaw(int fd) {
     return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-void applyFault(const Fault &f, char command, std::vector<Line> &lines) {
+// *owed receives the bytes a SilenceInside keeps back.
+void applyFault(const Fault &f, char command, std::vector<Line> &lines, std::string *owed) {
     if (f.type == Fault::NoAnswer) {
         lines.clear();
+        return;
+    }
+    if (f.type == Fault::SilenceInside) {
+        if (f.line < 0 || static_cast<size_t>(f.line) >= lines.size())
+            return;
+        Line &l = lines[static_cast<size_t>(f.line)];
+        const std::string whole = l.text + l.end;
+        if (whole.size() < 2)
+            return;
+        const size_t rest = std::min(static_cast<size_t>(std::max(f.length, 1)), whole.size() - 1);
+        *owed = whole.substr(whole.size() - rest);
+        l.text = whole.substr(0, whole.size() - rest);
+        l.end.clear();
+        lines.resize(static_cast<size_t>(f.line) + 1);
         return;
     }
     if (f.type == Fault::SilenceFrom || f.type == Fault::HangUpAt) {
@@ -139,6 +161,7 @@ void applyFault(const Fault &f, char command, std::vector<Line> &lines) {
         case Fault::InsertBefore: t = f.bytes + t; break;
         case Fault::NoAnswer:
         case Fault::SilenceFrom:
+        case Fault::SilenceInside:
         case Fault::HangUpAt: break;
         }
     }
@@ -165,6 +188,7 @@ struct Simulator::Impl {
     Status status;
     std::vector<Fault> faults;
     std::map<char, std::vector<TimedReply>> raw;
+    std::map<char, std::string> owed;  // the rest of a line a SilenceInside cut, per command
     double byteRate = 0.0;
     std::string commands;
 
@@ -209,6 +233,8 @@ struct Simulator::Impl {
         }
         TimedReply timed;
         std::vector<Line> lines = reply(command);
+        std::string owedNow;
+        bool silent = false;
         for (auto it = faults.begin(); it != faults.end();) {
             if (it->command != command) {
                 ++it;
@@ -220,13 +246,20 @@ struct Simulator::Impl {
                 continue;
             }
             if (it->type == Fault::HangUpAt) timed.hangUpAt = 0;  // at the end, set below
-            applyFault(*it, command, lines);
+            if (it->type == Fault::NoAnswer) silent = true;
+            applyFault(*it, command, lines, &owedNow);
             if (it->times > 0 && --it->times == 0)
                 it = faults.erase(it);
             else
                 ++it;
         }
         timed.bytes = join(lines);
+        // The meter ends the line it was cut inside before it answers anew.
+        if (!silent) {
+            std::string &due = owed[command];
+            timed.bytes = due + timed.bytes;
+            due = owedNow;
+        }
         if (timed.hangUpAt == 0) timed.hangUpAt = static_cast<long>(timed.bytes.size());
         return timed;
     }
@@ -501,6 +534,7 @@ void Simulator::addFault(const Fault &fault) {
 void Simulator::clearFaults() {
     std::lock_guard<std::mutex> lock(d->m);
     d->faults.clear();
+    d->owed.clear();
 }
 
 void Simulator::setRawReplies(char command, std::vector<std::string> replies) {
