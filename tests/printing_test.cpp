@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "graph/graph.h"
 #include "rs232.h"
 #include "support/app_probe.h"
+#include "support/child_process.h"
 #include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
@@ -130,6 +132,23 @@ Page renderPage(const std::string &pdf, int dpi) {
     return page;
 }
 
+// Whether every pixel of the PDF's first page, rendered in colour by poppler, is a grey.
+bool onlyGreys(const std::string &pdf) {
+    const std::string out = pdf + ".colour";
+    run("pdftoppm -singlefile -r 50 '" + pdf + "' '" + out + "'");
+    FILE *f = std::fopen((out + ".ppm").c_str(), "rb");
+    if (!f) return false;
+    int width = 0, height = 0, maxval = 0;
+    bool greys = std::fscanf(f, "P6 %d %d %d", &width, &height, &maxval) == 3 && maxval == 255 && width > 0;
+    std::fgetc(f);
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    greys = greys && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    std::fclose(f);
+    for (size_t i = 0; greys && i < rgb.size(); i += 3)
+        greys = std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) - std::min({rgb[i], rgb[i + 1], rgb[i + 2]}) <= 2;
+    return greys;
+}
+
 // What something adds to a print: the pixels that differ from the print without it.
 struct Added {
     int pixels = 0;
@@ -203,6 +222,48 @@ int panelWidth(int panel) {
     return w;
 }
 
+void activate(int window) { zplat_test::chooseMenuItem(menu, Fen_menu[window]); }
+void print() { zplat_test::chooseMenuItem(menu, MENU_FICHIER_IMPRIMER); }
+
+void fillList(const std::vector<std::string> &rows) {
+    DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
+    for (const auto &r : rows) InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, r.c_str(), r.c_str());
+    inc = (int)rows.size();
+    NombreMesure = inc > 0 ? inc : 1;
+}
+
+// File > Print with the Data window active; returns the dialog's handle.
+int openDialog() {
+    activate(Data);
+    EXPECT_EQ(fen_activ, Data);
+    print();
+    return Fen_princ[PANEL_PRINT];
+}
+
+void press(int dialog, int control) {
+    zui::Control *c = zui::controlOf(dialog, control);
+    ASSERT_NE(c, nullptr);
+    c->fire(EVENT_COMMIT);
+}
+
+// The text print, confirmed in the dialog.
+void printList() {
+    int dialog = openDialog();
+    ASSERT_GT(dialog, 0);
+    press(dialog, PANEL_PRINT_IMPRIMER);
+}
+
+// Rows of a real-time list, all of one length.
+std::vector<std::string> timedRows(int count) {
+    std::vector<std::string> rows;
+    char row[80];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(row, sizeof row, "N\xB0%4d 12:%02d:%02d %-40s 1.23 V/m", i + 1, i / 60 % 60, i % 60, "row");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class Printing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -221,8 +282,6 @@ protected:
         unsetenv("ZEPHIRAK_COM1");
     }
 
-    void activate(int window) { zplat_test::chooseMenuItem(menu, Fen_menu[window]); }
-    void print() { zplat_test::chooseMenuItem(menu, MENU_FICHIER_IMPRIMER); }
     bool pdfWritten() { return std::filesystem::exists(pdf); }
     void removePdf() { std::filesystem::remove(pdf); }
 
@@ -241,34 +300,6 @@ protected:
         zplat_test::chooseMenuItem(menu, MENU_FICHIER_MESMAN);
         ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
         ASSERT_EQ(probe::dataRows(), 3);
-    }
-
-    void fillList(const std::vector<std::string> &rows) {
-        DeleteListItem(Fen_graph[Data], PANEL_DATA_LISTE, 0, -1);
-        for (const auto &r : rows) InsertListItem(Fen_graph[Data], PANEL_DATA_LISTE, -1, r.c_str(), r.c_str());
-        inc = (int)rows.size();
-        NombreMesure = inc > 0 ? inc : 1;
-    }
-
-    // File > Print with the Data window active; returns the dialog's handle.
-    int openDialog() {
-        activate(Data);
-        EXPECT_EQ(fen_activ, Data);
-        print();
-        return Fen_princ[PANEL_PRINT];
-    }
-
-    void press(int dialog, int control) {
-        zui::Control *c = zui::controlOf(dialog, control);
-        ASSERT_NE(c, nullptr);
-        c->fire(EVENT_COMMIT);
-    }
-
-    // The text print, confirmed in the dialog.
-    void printList() {
-        int dialog = openDialog();
-        ASSERT_GT(dialog, 0);
-        press(dialog, PANEL_PRINT_IMPRIMER);
     }
 
     std::string home, pdf;
@@ -366,12 +397,7 @@ TEST_F(Printing, TextCrossesToThePrinterAsCp1252) {
 // ending at a whole row. The PDF keeps the last one, which must end with the last row and
 // follow on from the row where the first one stopped.
 TEST_F(Printing, ListLongerThanTheBufferIsPrintedInWholeRows) {
-    std::vector<std::string> rows;
-    char row[80];
-    for (int i = 0; i < 4000; ++i) {
-        std::snprintf(row, sizeof row, "N\xB0%4d 12:%02d:%02d %-40s 1.23 V/m", i + 1, i / 60 % 60, i % 60, "row");
-        rows.push_back(row);
-    }
+    const std::vector<std::string> rows = timedRows(4000);
     const size_t perRow = rows[0].size() + 1;
     fillList(rows);
     printList();
@@ -396,7 +422,8 @@ TEST_F(Printing, GraphWindowPrintsAtOnceAsALandscapePicture) {
     PageSize page = pdfPage(pdf);
     EXPECT_EQ(page.pages, 1);
     EXPECT_GT(page.width, page.height);
-    EXPECT_EQ(pdfImageColours(pdf), std::vector<std::string>{"gray"}) << "one picture, black and white";
+    EXPECT_EQ(pdfImageColours(pdf).size(), 1u) << "one picture";
+    EXPECT_TRUE(onlyGreys(pdf)) << "in black and white";
     EXPECT_EQ(panelHeight(Fen_graph[Graph]), h);
     EXPECT_EQ(panelWidth(Fen_graph[Graph]), w);
 }
@@ -596,6 +623,127 @@ TEST_F(Printing, IntoAFileAnotherUsersLinkIsNotFollowed) {
         EXPECT_EQ(testenv::names(shared), std::vector<std::string>{"print.pdf"});
     }
     if (!root) GTEST_SKIP() << "giving a link to another user takes root";
+}
+
+// ---- a print that cannot take the file's place ---------------------------------------------------
+
+const char LIMITED[] = "ZEPHIRAK_PRINT_SIZE_LIMIT_CHECK";
+
+// Under a limit on the size of a file that each print-out passes, a print fails whole: the error
+// box, and the earlier PDF byte for byte with nothing left beside it, for a list of one page, of
+// several pages, of more than one print-out, and for a picture. It runs in a child process that
+// starts with the system's own SIGXFSZ, as a program started from a shell does.
+TEST_F(Printing, APrintPastAFileSizeLimitKeepsTheEarlierPdf) {
+    if (!std::getenv(LIMITED)) {
+        child::runAgain(home + "/size_limit.log", LIMITED, "Printing.APrintPastAFileSizeLimitKeepsTheEarlierPdf");
+        return;
+    }
+    fillList(timedRows(300));
+    printList();
+    ASSERT_EQ(probe::errorBoxes(), std::vector<int>{});
+    ASSERT_GE(pdfPage(pdf).pages, 2) << "a valid earlier print";
+    const std::string earlier = testenv::readFile(pdf);
+
+    const struct {
+        const char *name;
+        int rows;  // -1: the Graph window's picture
+    } cases[] = {{"a list of three rows", 3},
+                 {"a list of several pages", 300},
+                 {"a list longer than the buffer", 4000},
+                 {"the Graph window", -1}};
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const rlimit small{2048, was.rlim_max};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rows >= 0) fillList(timedRows(c.rows));
+        zplat_test::clearPopups();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        if (c.rows >= 0) {
+            printList();
+        } else {
+            activate(Graph);
+            print();
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_OPERATION_INTERDITE}));
+        const std::string now = testenv::readFile(pdf);
+        EXPECT_TRUE(now == earlier) << "the PDF holds " << now.size() << " bytes in place of " << earlier.size();
+        EXPECT_EQ(testenv::temporaries(home), std::vector<std::string>{});
+    }
+
+    // Without the limit the same list goes through.
+    zplat_test::clearPopups();
+    const std::vector<std::string> rows = timedRows(3);
+    fillList(rows);
+    printList();
+    EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+    EXPECT_EQ(pdfLines(pdf), (std::vector<std::string>{utf8(rows[0]), utf8(rows[1]), utf8(rows[2])}));
+}
+
+const char AS_USER[] = "ZEPHIRAK_PRINT_AS_USER_CHECK";
+// The user the check runs as: a uid that needs no account on the machine.
+constexpr uid_t USER = 65534;
+constexpr gid_t USER_GROUP = 65534;
+
+// As USER, in a sticky folder that every user may write: USER may write root's PDF there but not
+// put another file in its place, so a print over it is written and synced beside it and then
+// refused the rename. That is a failed print: the error box, root's PDF as it was and nothing
+// left beside it. A PDF of USER's own in the same folder is printed.
+void checkPdfRefusedItsPlace(const std::string &home) {
+    ASSERT_EQ(probe::runProgram(), 0);
+    const std::string shared = home + "/shared", theirs = shared + "/theirs.pdf", mine = shared + "/mine.pdf";
+    const std::string earlier = testenv::readFile(theirs);
+    ASSERT_NE(earlier, "");
+    const std::vector<std::string> before = testenv::names(shared);
+    fillList({"N\xB0  1 one"});
+    for (const bool text : {true, false}) {
+        SCOPED_TRACE(text ? "the list as text" : "the Graph window");
+        auto printOnce = [text] {
+            if (text) {
+                printList();
+            } else {
+                activate(Graph);
+                print();
+            }
+        };
+        zplat_test::clearPopups();
+        setenv("ZEPHIRAK_PRINT_PDF", theirs.c_str(), 1);
+        printOnce();
+        EXPECT_TRUE(probe::errorBoxesShown({ERR_OPERATION_INTERDITE}));
+        EXPECT_EQ(testenv::readFile(theirs), earlier);
+        EXPECT_EQ(testenv::names(shared), before);
+
+        zplat_test::clearPopups();
+        setenv("ZEPHIRAK_PRINT_PDF", mine.c_str(), 1);
+        printOnce();
+        EXPECT_EQ(probe::errorBoxes(), std::vector<int>{});
+        EXPECT_EQ(pdfPage(mine).pages, 1);
+        std::filesystem::remove(mine);
+    }
+}
+
+TEST(PrintIntoAFile, APdfRefusedTheFilesPlaceIsAFailedPrint) {
+    if (std::getenv(AS_USER)) {
+        checkPdfRefusedItsPlace(std::getenv("ZEPHIRAK_HOME"));
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file takes root";
+    const std::string work = child::workFolder(USER, USER_GROUP);
+    ASSERT_NE(work, "");
+    const std::string home = work + "/home", shared = home + "/shared", theirs = shared + "/theirs.pdf";
+    std::filesystem::create_directories(home);
+    testenv::copyRuntimeFiles(home);
+    ASSERT_EQ(lchown(home.c_str(), USER, USER_GROUP), 0);
+    for (const auto &e : std::filesystem::recursive_directory_iterator(home))
+        ASSERT_EQ(lchown(e.path().c_str(), USER, USER_GROUP), 0);
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    testenv::writeFile(theirs, "root's earlier print");
+    chmod(theirs.c_str(), 0666);
+    child::runAs(USER, USER_GROUP, AS_USER, "PrintIntoAFile.APdfRefusedTheFilesPlaceIsAFailedPrint", home, work);
+    EXPECT_EQ(testenv::readFile(theirs), "root's earlier print");
+    std::filesystem::remove_all(work);
 }
 
 }  // namespace

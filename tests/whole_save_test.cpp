@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <pwd.h>
 #include <regex>
 #include <sched.h>
@@ -36,6 +35,7 @@
 #include "files/files.h"
 #include "graph/graph.h"
 #include "support/app_probe.h"
+#include "support/child_process.h"
 #include "support/error_boxes.h"
 #include "support/test_env.h"
 #include "testing.h"
@@ -65,73 +65,6 @@ bool save(const std::string &path, const std::string &content) {
 // Settings of 24 lines with the save-on-exit mark given.
 std::string settings(const std::string &home, int mark) {
     return std::to_string(mark) + "\n1\n" + home + "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n1\n25\n5\n350\n580\n0\n***\n\n\n\n\n";
-}
-
-// ---- checks in a child process ---------------------------------------------------------------
-
-// Starts a child process, its output in `log`: `start` sets the child up and ends in an exec.
-pid_t startChild(const std::string &log, const std::function<void()> &start) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        start();
-        _exit(91);
-    }
-    return pid;
-}
-
-// Runs one test of this program again in a child process, its output in `log`: `start` sets the
-// child up and ends in an exec. The child must end by itself and have passed its one test.
-void runChild(const std::string &log, const std::function<void()> &start) {
-    const pid_t pid = startChild(log, start);
-    ASSERT_GE(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << testenv::readFile(log);
-    ASSERT_TRUE(WIFEXITED(status)) << testenv::readFile(log);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << testenv::readFile(log);
-    // The child must have run the check, not skipped it.
-    EXPECT_NE(testenv::readFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << testenv::readFile(log);
-}
-
-// A folder of its own under /tmp for a check run as another user, who may read it; the user's
-// run-time folder is in it. "" when it cannot be made.
-std::string workFolder(uid_t uid, gid_t gid) {
-    char pattern[] = "/tmp/zephirak-other-user-XXXXXX";
-    if (!mkdtemp(pattern)) return "";
-    const std::string work = pattern;
-    chmod(work.c_str(), 0755);
-    fs::create_directory(work + "/run");
-    if (chown((work + "/run").c_str(), uid, gid) != 0) return "";
-    chmod((work + "/run").c_str(), 0700);
-    return work;
-}
-
-// Runs the test `test` of this program again as the user uid, gid (root drops to it), with the
-// environment variable `marker` set and the program's directory `home`, from a copy of the test
-// program that the user may read. The user is in no other group than `groups`.
-void runAs(uid_t uid, gid_t gid, const char *marker, const char *test, const std::string &home,
-           const std::string &work, const std::vector<gid_t> &groups = {}) {
-    std::string program = work + "/test-program";
-    fs::copy_file("/proc/self/exe", program, fs::copy_options::overwrite_existing);
-    chmod(program.c_str(), 0755);
-    const std::string log = work + "/log";
-    std::vector<std::string> env = {std::string(marker) + "=1", "ZEPHIRAK_HOME=" + home, "QT_QPA_PLATFORM=offscreen",
-                                    "HOME=" + work, "XDG_RUNTIME_DIR=" + work + "/run"};
-    std::vector<char *> envp;
-    for (auto &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=") + test;
-    char *argv[] = {program.data(), filter.data(), nullptr};
-
-    runChild(log, [&] {
-        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(90);
-        execve(program.c_str(), argv, envp.data());
-    });
 }
 
 class WholeSave : public ::testing::Test {
@@ -606,7 +539,7 @@ constexpr gid_t USER_GROUP = 65534;
 // A program directory for a check as USER, with the run-time files and a file of one row, in
 // *work; its files are given to USER once laid out (giveToUser). "" when it cannot be made.
 std::string homeForUser(std::string *work) {
-    *work = workFolder(USER, USER_GROUP);
+    *work = child::workFolder(USER, USER_GROUP);
     if (work->empty()) return "";
     const std::string home = *work + "/home";
     fs::create_directories(home);
@@ -695,7 +628,7 @@ TEST(SharedFolder, SavingOverAnotherUsersFileGivesThemNothing) {
     // Root's file, for USER another user's.
     testenv::writeFile(shared + "/theirs.dat", "theirs\nFIN\n");
     chmod((shared + "/theirs.dat").c_str(), 0666);
-    runAs(USER, USER_GROUP, AS_USER, "SharedFolder.SavingOverAnotherUsersFileGivesThemNothing", home, work);
+    child::runAs(USER, USER_GROUP, AS_USER, "SharedFolder.SavingOverAnotherUsersFileGivesThemNothing", home, work);
     fs::remove_all(work);
 }
 
@@ -792,7 +725,7 @@ TEST(SharedFolder, ATeamMembersSaveKeepsTheGroupAndOpensNothing) {
     testenv::writeFile(sticky + "/theirs.dat", "theirs\nFIN\n");
     ASSERT_EQ(chown((sticky + "/theirs.dat").c_str(), SOMEONE, SOMEONE), 0);
     chmod((sticky + "/theirs.dat").c_str(), 0666);
-    runAs(USER, USER_GROUP, AS_TEAM_MEMBER, "SharedFolder.ATeamMembersSaveKeepsTheGroupAndOpensNothing", home, work,
+    child::runAs(USER, USER_GROUP, AS_TEAM_MEMBER, "SharedFolder.ATeamMembersSaveKeepsTheGroupAndOpensNothing", home, work,
           {USER_GROUP, TEAM});
     fs::remove_all(work);
 }
@@ -834,7 +767,7 @@ TEST(SharedFolder, AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed) {
     ASSERT_EQ(lchown((shared + "/theirs.dat").c_str(), SOMEONE, SOMEONE), 0);
     ASSERT_EQ(symlink("../mine.dat", (shared + "/mine.dat").c_str()), 0);
     ASSERT_EQ(lchown((shared + "/mine.dat").c_str(), USER, USER_GROUP), 0);
-    runAs(USER, USER_GROUP, AS_USER, "SharedFolder.AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed", home,
+    child::runAs(USER, USER_GROUP, AS_USER, "SharedFolder.AsAUserWithoutPrivilegesAnotherUsersLinkIsNotFollowed", home,
           work);
     fs::remove_all(work);
 }
@@ -1117,7 +1050,7 @@ TEST(SizeLimit, WritesPastTheLimitAreReportedAndKillNothing) {
     const std::string log = home + "/../size_limit.log";
     std::string program = "/proc/self/exe", filter = "--gtest_filter=SizeLimit.*";
     char *argv[] = {program.data(), filter.data(), nullptr};
-    runChild(log, [&] {
+    child::run(log, [&] {
         setenv(LIMITED, "1", 1);
         execv(program.c_str(), argv);
     });
@@ -1251,7 +1184,7 @@ TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
         std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.*";
         char *argv[] = {program.data(), filter.data(), nullptr};
         const std::string log = dir + "/log";
-        const pid_t pid = startChild(log, [&] {
+        const pid_t pid = child::start(log, [&] {
             close(tube[0]);
             for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
             setenv(SIGNALLED, f.c_str(), 1);
@@ -1294,7 +1227,7 @@ TEST(EndingSignals, ADispositionChosenElsewhereStays) {
     std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.ASaveEndedBySignal*";
     char *argv[] = {program.data(), filter.data(), nullptr};
     const std::string log = dir + "/log";
-    const pid_t pid = startChild(log, [&] {
+    const pid_t pid = child::start(log, [&] {
         close(tube[0]);
         for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
         setenv(SIGNALLED, f.c_str(), 1);
@@ -1420,7 +1353,7 @@ TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
     // that this user may read but not write.
     const passwd *nobody = getpwnam("nobody");
     if (!nobody) GTEST_SKIP() << "no user without privileges on this machine";
-    const std::string work = workFolder(nobody->pw_uid, nobody->pw_gid);
+    const std::string work = child::workFolder(nobody->pw_uid, nobody->pw_gid);
     ASSERT_NE(work, "");
     const std::string home = work + "/home";
     fs::create_directories(home);
@@ -1430,7 +1363,7 @@ TEST(ReadOnlyFolder, SettingsAndSavesAreWrittenInPlaceOrRefusedWithAWord) {
         if (e.is_regular_file()) ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     chmod(home.c_str(), 0555);
-    runAs(nobody->pw_uid, nobody->pw_gid, CHILD, "ReadOnlyFolder.*", home, work);
+    child::runAs(nobody->pw_uid, nobody->pw_gid, CHILD, "ReadOnlyFolder.*", home, work);
     chmod(home.c_str(), 0755);
     fs::remove_all(work);
 }

@@ -1,14 +1,16 @@
 // Printing: a panel as its picture, or a CP1252 text, on the default printer. When
 // ZEPHIRAK_PRINT_PDF names a file, every job goes into that PDF instead (the file is replaced
-// by each job, saved whole as every file is). The print attributes hold from one job to the next.
+// by each job that comes through, saved whole as every file is; a job that fails leaves it as
+// it was). The print attributes hold from one job to the next.
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
@@ -17,8 +19,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "cp1252.h"
@@ -49,38 +49,39 @@ PrintSettings &settings() {
 }
 
 // One print job: the default printer, or the PDF file that ZEPHIRAK_PRINT_PDF names. The PDF is
-// drawn into memory and then saved whole as every file is (links followed only where the kernel
-// would, a temporary, then the rename): Qt would open the path itself, through any link.
+// drawn into memory, where no write can be cut short unseen (a file-size limit or a full disk
+// would cut a file and the painter would not tell), and only once complete is it saved whole as
+// every file is (links followed only where the kernel would, a temporary, then the rename).
 class Job {
 public:
     Job() = default;
     Job(const Job &) = delete;
     Job &operator=(const Job &) = delete;
-    ~Job() {
-        if (memory_ >= 0) close(memory_);
-    }
     // false when there is nothing to print on.
     bool open();
-    QPrinter &printer() { return *printer_; }
-    // Ends the drawing. true when the job reached its printer, or its file.
-    bool finish(QPainter &painter);
+    QPagedPaintDevice &device() { return pdf_ ? static_cast<QPagedPaintDevice &>(*pdf_) : *printer_; }
+    int resolution() const { return pdf_ ? pdf_->resolution() : printer_->resolution(); }
+    // The printable area in device pixels; the painter's origin is its top-left corner.
+    QRectF printArea() const;
+    // Ends the drawing. true when everything was drawn (`drawn`) and the job reached its printer,
+    // or its file; a job that failed on the way saves nothing.
+    bool finish(QPainter &painter, bool drawn);
 
 private:
     bool savePdf();
 
     std::unique_ptr<QPrinter> printer_;
-    QByteArray pdf_;   // the file's path, the file system's bytes
-    int memory_ = -1;  // what Qt writes the PDF into
+    QByteArray path_;  // the PDF's path, the file system's bytes
+    QBuffer memory_;   // what the PDF is drawn into
+    std::unique_ptr<QPdfWriter> pdf_;
 };
 
 bool Job::open() {
-    pdf_ = qgetenv("ZEPHIRAK_PRINT_PDF");
-    if (!pdf_.isEmpty()) {
-        memory_ = memfd_create("zephirak-print", MFD_CLOEXEC);
-        if (memory_ < 0) return false;
+    path_ = qgetenv("ZEPHIRAK_PRINT_PDF");
+    if (!path_.isEmpty()) {
+        // Only the layout and resolution of a PDF printer, so that the file looks as a print-out.
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_));
     } else {
         QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) return false;
@@ -97,27 +98,41 @@ bool Job::open() {
     auto side = [](double printerLeast) { return std::max(printerLeast, LEAST_MARGIN_MM); };
     layout.setMargins(QMarginsF(side(least.left()), side(least.top()), side(least.right()), side(least.bottom())));
     printer->setPageLayout(layout);
-    return true;
+    if (path_.isEmpty()) return true;
+
+    if (!memory_.open(QIODevice::WriteOnly)) return false;
+    pdf_ = std::make_unique<QPdfWriter>(&memory_);
+    pdf_->setTitle(printer->docName());
+    pdf_->setCreator(printer->creator());
+    pdf_->setResolution(printer->resolution());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (settings().blackAndWhite) pdf_->setColorModel(QPdfWriter::ColorModel::Grayscale);
+#endif
+    return pdf_->setPageLayout(printer->pageLayout());
 }
 
-bool Job::finish(QPainter &painter) {
-    bool ok = painter.end();
-    ok = ok && printer_->printerState() != QPrinter::Error && printer_->printerState() != QPrinter::Aborted;
-    return ok && (memory_ < 0 || savePdf());
+QRectF Job::printArea() const {
+    const QPagedPaintDevice &d = pdf_ ? static_cast<const QPagedPaintDevice &>(*pdf_) : *printer_;
+    return QRectF(QPointF(0, 0), QSizeF(d.pageLayout().paintRectPixels(resolution()).size()));
+}
+
+bool Job::finish(QPainter &painter, bool drawn) {
+    bool ok = painter.end() && drawn;
+    if (pdf_) return ok && savePdf();
+    return ok && printer_->printerState() != QPrinter::Error && printer_->printerState() != QPrinter::Aborted;
 }
 
 bool Job::savePdf() {
-    QFile drawn;
-    if (!drawn.open(memory_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return false;
-    const QByteArray bytes = drawn.readAll();
+    memory_.close();
+    const QByteArray &bytes = memory_.data();
     if (bytes.isEmpty()) return false;
     ReplaceFile file;
-    FILE *out = BeginReplaceFile(pdf_.constData(), &file);
+    FILE *out = BeginReplaceFile(path_.constData(), &file);
     if (!out) return false;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size())) {
-        CancelReplaceFile(&file);
-        return false;
-    }
+    // A short write leaves the stream in error, and EndReplaceFile then keeps the old file.
+    const size_t written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    (void)written;
+    // The PDF is printed only once it has taken the file's place.
     return EndReplaceFile(&file) == 0;
 }
 
@@ -200,9 +215,6 @@ private:
     std::vector<std::function<void()>> undo_;
 };
 
-// The printable area in device pixels; the painter's origin is its top-left corner.
-QRectF printArea(QPrinter &printer) { return QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()); }
-
 }  // namespace
 
 int SetPrintAttributeEx(int attribute, int value) {
@@ -245,22 +257,23 @@ int PrintPanel(int panel, const char *fileName, int scaling, int scope, int prin
 
     Job job;
     if (!job.open()) return UIE_GENERAL;
-    QPrinter *printer = &job.printer();
     QPainter painter;
-    if (!painter.begin(printer)) return UIE_GENERAL;
-    const QRectF area = printArea(*printer);
+    if (!painter.begin(&job.device())) return UIE_GENERAL;
+    const QRectF area = job.printArea();
     QSizeF size = picture.size();
     if (scaling == 0) {
         const double dpi = source->logicalDpiX() > 0 ? source->logicalDpiX() : 96.0;
-        size *= printer->resolution() / dpi;
+        size *= job.resolution() / dpi;
     }
     if (scaling != 0 || size.width() > area.width() || size.height() > area.height())
         size = size.scaled(area.size(), Qt::KeepAspectRatio);
     const QRectF target(area.left() + (area.width() - size.width()) / 2,
                         area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Into a PDF, the picture's own pixels rather than a JPEG of them.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(target, picture);
-    return job.finish(painter) ? 0 : UIE_GENERAL;
+    return job.finish(painter, true) ? 0 : UIE_GENERAL;
 }
 
 // The text, one line per line feed, in a fixed-pitch font; a line wider than the page goes on
@@ -274,17 +287,17 @@ int PrintTextBuffer(const char *buffer, const char *fileName) {
 
     Job job;
     if (!job.open()) return UIE_GENERAL;
-    QPrinter *printer = &job.printer();
+    QPagedPaintDevice &device = job.device();
     QPainter painter;
-    if (!painter.begin(printer)) return UIE_GENERAL;
+    if (!painter.begin(&device)) return UIE_GENERAL;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(TEXT_POINT_SIZE);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(font, printer);
-    const QRectF area = printArea(*printer);
+    const QFontMetricsF metrics(font, &device);
+    const QRectF area = job.printArea();
     const double lineHeight = metrics.lineSpacing();
     const int linesPerPage = std::max(1, (int)std::floor(area.height() / lineHeight));
     const int columns = std::max(1, (int)std::floor(area.width() / metrics.horizontalAdvance(QLatin1Char('M'))));
@@ -292,11 +305,13 @@ int PrintTextBuffer(const char *buffer, const char *fileName) {
     int onPage = 0;
     bool ok = true;
     for (QString line : lines) {
+        if (!ok) break;
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         int from = 0;
         do {
             if (onPage == linesPerPage) {
-                ok = printer->newPage() && ok;
+                ok = device.newPage();
+                if (!ok) break;
                 onPage = 0;
             }
             painter.drawText(QPointF(area.left(), area.top() + onPage * lineHeight + metrics.ascent()),
@@ -305,6 +320,6 @@ int PrintTextBuffer(const char *buffer, const char *fileName) {
             from += columns;
         } while (from < line.size());
     }
-    ok = job.finish(painter) && ok;
-    return ok ? 0 : UIE_GENERAL;
+    // A print-out that lost a page is no print-out: nothing of it is saved.
+    return job.finish(painter, ok) ? 0 : UIE_GENERAL;
 }
