@@ -1143,6 +1143,26 @@ void saveUntilEnded(const std::string &path, int told, Step step) {
     for (;;) pause();
 }
 
+// Starts the child that saves `f` up to `step`, with the ending signals at their defaults as a
+// program started from a shell has them; *told is the end of the pipe the child tells through.
+pid_t startSaver(const std::string &f, Step step, const std::string &log, int *told) {
+    int tube[2];
+    if (pipe(tube) != 0) return -1;
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.ASaveEndedBySignal*";
+    char *argv[] = {program.data(), filter.data(), nullptr};
+    const pid_t pid = child::start(log, [&] {
+        close(tube[0]);
+        for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+        setenv(SIGNALLED, f.c_str(), 1);
+        setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
+        setenv("ZEPHIRAK_SIGNAL_STEP", std::to_string(int(step)).c_str(), 1);
+        execv(program.c_str(), argv);
+    });
+    close(tube[1]);
+    *told = tube[0];
+    return pid;
+}
+
 // SIGTERM, SIGHUP and SIGINT during a save remove its temporary file, or the new file it made in
 // place, and then end the program as they would have: the folder is as it was, the file the old
 // one. They never remove the user's file written in place, during its save or after a failed one,
@@ -1179,24 +1199,13 @@ TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
         const std::string f = folder + "/" + name;
         if (c.exists) testenv::writeFile(f, "old");
 
-        int tube[2];
-        ASSERT_EQ(pipe(tube), 0);
-        std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.*";
-        char *argv[] = {program.data(), filter.data(), nullptr};
         const std::string log = dir + "/log";
-        const pid_t pid = child::start(log, [&] {
-            close(tube[0]);
-            for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
-            setenv(SIGNALLED, f.c_str(), 1);
-            setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
-            setenv("ZEPHIRAK_SIGNAL_STEP", std::to_string(int(c.step)).c_str(), 1);
-            execv(program.c_str(), argv);
-        });
+        int tube = -1;
+        const pid_t pid = startSaver(f, c.step, log, &tube);
         ASSERT_GE(pid, 0);
-        close(tube[1]);
         char told = 0;
-        const ssize_t got = read(tube[0], &told, 1);
-        close(tube[0]);
+        const ssize_t got = read(tube, &told, 1);
+        close(tube);
         if (got != 1) kill(pid, SIGKILL);
         ASSERT_EQ(got, 1) << testenv::readFile(log);
         // The file, and its temporary while a save beside it is under way.
@@ -1218,34 +1227,22 @@ TEST(EndingSignals, ASaveEndedBySignalLeavesNothingInFlight) {
 // ends nothing, and a SIGINT that the program catches itself reaches its own handler. SIGTERM, left
 // to its default, ends it and leaves the saved file.
 TEST(EndingSignals, ADispositionChosenElsewhereStays) {
-    if (std::getenv(SIGNALLED)) return;  // the child runs the other test's save
     const std::string dir = testenv::freshHome("nohup_signals");
     const std::string f = dir + "/a.dat";
     testenv::writeFile(f, "old");
-    int tube[2];
-    ASSERT_EQ(pipe(tube), 0);
-    std::string program = "/proc/self/exe", filter = "--gtest_filter=EndingSignals.ASaveEndedBySignal*";
-    char *argv[] = {program.data(), filter.data(), nullptr};
     const std::string log = dir + "/log";
-    const pid_t pid = child::start(log, [&] {
-        close(tube[0]);
-        for (int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
-        setenv(SIGNALLED, f.c_str(), 1);
-        setenv("ZEPHIRAK_SIGNAL_TOLD", std::to_string(tube[1]).c_str(), 1);
-        setenv("ZEPHIRAK_SIGNAL_STEP", std::to_string(int(Step::Nohup)).c_str(), 1);
-        execv(program.c_str(), argv);
-    });
+    int tube = -1;
+    const pid_t pid = startSaver(f, Step::Nohup, log, &tube);
     ASSERT_GE(pid, 0);
-    close(tube[1]);
     char told = 0;
-    ASSERT_EQ(read(tube[0], &told, 1), 1) << testenv::readFile(log);
+    ASSERT_EQ(read(tube, &told, 1), 1) << testenv::readFile(log);
     EXPECT_EQ(told, 'x');
     // An ignored signal is dropped as it is sent: after SIGHUP, a child still there hears SIGINT.
     ASSERT_EQ(kill(pid, SIGHUP), 0);
     ASSERT_EQ(kill(pid, SIGINT), 0);
     told = 0;
-    const ssize_t heard = read(tube[0], &told, 1);
-    close(tube[0]);
+    const ssize_t heard = read(tube, &told, 1);
+    close(tube);
     EXPECT_EQ(heard, 1) << "the child was ended by a hang-up or by SIGINT";
     EXPECT_EQ(told, 'i');
     kill(pid, SIGTERM);
