@@ -4,7 +4,8 @@
 // meter in a process of its own, so that the CPU counted is the program's alone: every thread of
 // this process, Qt's workers included. A command is timed from the user's click to its last
 // repaint on the display; a real-time tick at the run's cadence of one reading a second, and its
-// goals set against a floor measured in the same run: a bare window drawing the same pixels.
+// goals set against a floor timed in alternating rounds with it: a bare window that asks a
+// simulated meter for a reading as the tick does and draws the same pixels.
 //
 //     zephirak-bench [--runs N] [--quick] [--offscreen] [--only import|cpu|tick|export|stop]
 //
@@ -21,6 +22,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -39,6 +42,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "core/core.h"
@@ -305,25 +309,38 @@ int meterMain(int divisor, int lines, bool paced) {
 struct Meter {
     Child child;
     size_t bytes = 0, lines = 0;
+    std::string path;  // its pseudo-terminal
 
-    // The program's COM1 on a new meter holding that part of a full memory.
-    bool plug(int divisor, int keepLines, bool paced) {
-        unplug();
+    // A new meter holding that part of a full memory, on a terminal of its own.
+    bool start(int divisor, int keepLines, bool paced) {
+        stop();
         const std::string self = fs::canonical("/proc/self/exe").string();
         if (!spawn({self, "--meter", std::to_string(divisor), std::to_string(keepLines), paced ? "1" : "0"}, &child,
                    false))
             return false;
-        char path[512] = "";
+        char name[512] = "";
         std::string line = readLine(child.out, 10.0);
-        if (std::sscanf(line.c_str(), "%511s %zu %zu", path, &bytes, &lines) != 3) return false;
-        setenv("ZEPHIRAK_COM1", path, 1);
+        if (std::sscanf(line.c_str(), "%511s %zu %zu", name, &bytes, &lines) != 3) return false;
+        path = name;
+        return true;
+    }
+    void stop() {
+        endChild(child);
+        path.clear();
+    }
+
+    // The program's COM1 on a new meter.
+    bool plug(int divisor, int keepLines, bool paced) {
+        unplug();
+        if (!start(divisor, keepLines, paced)) return false;
+        setenv("ZEPHIRAK_COM1", path.c_str(), 1);
         Mesure.port_com = 1;
         return true;
     }
     void unplug() {
         if (Port_Serie_Ouvert) CloseCom(1);
         Port_Serie_Ouvert = 0;
-        endChild(child);
+        stop();
     }
 };
 
@@ -465,9 +482,22 @@ void fullWindow(int intervals) {
     settle();
 }
 
+// The ticks of a block: each one's wall time and CPU in ms, and the paints it made.
+struct TickSamples {
+    std::vector<double> wall, cpu, paints;
+
+    void add(const TickSamples &o) {
+        wall.insert(wall.end(), o.wall.begin(), o.wall.end());
+        cpu.insert(cpu.end(), o.cpu.begin(), o.cpu.end());
+        paints.insert(paints.end(), o.paints.begin(), o.paints.end());
+    }
+};
+
 struct TickFigures {
     Stats wall, cpu, paints;
 };
+
+TickFigures figuresOf(const TickSamples &s) { return {statsOf(s.wall), statsOf(s.cpu), statsOf(s.paints)}; }
 
 // What a tick is made of: what starts it, and the paints counted of what it draws.
 struct Ticker {
@@ -476,41 +506,111 @@ struct Ticker {
 };
 
 // One tick, from its start to its last repaint flushed to the display.
-void tickOnce(const Ticker &t, std::vector<double> &wall, std::vector<double> &cpu, std::vector<double> &paints) {
+void tickOnce(const Ticker &t, TickSamples &s) {
     const int p0 = t.paints();
     const double c0 = processCpu();
     auto t0 = Clock::now();
     t.deliver();
     settle();
-    wall.push_back(msSince(t0));
-    cpu.push_back(1000.0 * (processCpu() - c0));
-    paints.push_back(t.paints() - p0);
+    s.wall.push_back(msSince(t0));
+    s.cpu.push_back(1000.0 * (processCpu() - c0));
+    s.paints.push_back(t.paints() - p0);
 }
 
 // `ticks` ticks a second apart, the event loop running between them as it does for the user.
-TickFigures ticksAtCadence(const Ticker &t, int ticks) {
-    std::vector<double> wall, cpu, paints;
+TickSamples ticksAtCadence(const Ticker &t, int ticks) {
+    TickSamples s;
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1000);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        tickOnce(t, wall, cpu, paints);
-        if (int(wall.size()) >= ticks) loop.quit();
+        tickOnce(t, s);
+        if (int(s.wall.size()) >= ticks) loop.quit();
     });
     timer.start();
     loop.exec();
-    return {statsOf(wall), statsOf(cpu), statsOf(paints)};
+    return s;
 }
 
-TickFigures ticksBackToBack(const Ticker &t, int ticks) {
-    std::vector<double> wall, cpu, paints;
-    for (int i = 0; i < ticks; ++i) tickOnce(t, wall, cpu, paints);
-    return {statsOf(wall), statsOf(cpu), statsOf(paints)};
+TickSamples ticksBackToBack(const Ticker &t, int ticks) {
+    TickSamples s;
+    for (int i = 0; i < ticks; ++i) tickOnce(t, s);
+    return s;
 }
 
 // The program's tick, as the run's timer delivers it.
 const Ticker kProgramTick{[] { zplat_test::timerTick(Fen_princ[PANEL_PRINC], PANEL_PRINC_TIMER); }, graphPaints};
+
+// The floor's line to a simulated meter of its own, in plain code: the terminal set as the
+// serial layer sets the program's port (raw, 8N1 at 1200 baud, XON/XOFF, non-blocking), and a
+// reading asked and read as the program's tick does it.
+class FloorLine {
+public:
+    FloorLine() = default;
+    FloorLine(const FloorLine &) = delete;
+    FloorLine &operator=(const FloorLine &) = delete;
+    ~FloorLine() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool open(const std::string &path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return false;
+        termios t{};
+        if (tcgetattr(fd_, &t) != 0) return false;
+        cfmakeraw(&t);
+        t.c_iflag |= IXON | IXOFF;
+        t.c_cflag |= CLOCAL | CREAD;
+        t.c_cc[VMIN] = 1;  // an empty queue reads as EAGAIN, not as end of file
+        t.c_cc[VTIME] = 0;
+        cfsetispeed(&t, B1200);
+        cfsetospeed(&t, B1200);
+        if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+        tcflush(fd_, TCIOFLUSH);
+        return true;
+    }
+
+    // "?", then its reply read up to the EOT within 0.5 s: the value the reply carries, or NAN.
+    double ask() {
+        tcflush(fd_, TCIFLUSH);
+        const char request = '?';
+        if (::write(fd_, &request, 1) != 1) return NAN;
+        char reply[64];
+        size_t n = 0;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+        for (;;) {
+            const ssize_t r = ::read(fd_, reply + n, sizeof reply - n);
+            if (r > 0) {
+                const void *eot = std::memchr(reply + n, 4, size_t(r));
+                n += size_t(r);
+                if (eot) {
+                    n = size_t(static_cast<const char *>(eot) - reply);
+                    break;
+                }
+                if (n == sizeof reply) return NAN;
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return NAN;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, int(left)) <= 0) return NAN;
+        }
+        // A lead byte, then the body with the value right-aligned in its columns 25-32.
+        if (n < 1 + 33) return NAN;
+        const char *field = reply + 1 + 25, *end = field + 8;
+        while (field < end && *field == ' ') ++field;
+        if (field < end && *field == '+') ++field;
+        while (end > field && end[-1] == ' ') --end;
+        double v = NAN;
+        const auto got = std::from_chars(field, end, v);
+        return got.ec == std::errc() && got.ptr == end ? v : NAN;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // The floor under a tick: a bare window of the maximized graph's size on the same display,
 // drawing what the graph draws of the curve (the plot colour filled, the curve's polyline in its
@@ -519,6 +619,8 @@ class FloorWindow : public QWidget {
 public:
     explicit FloorWindow(zui::GraphControl &g) {
         setAttribute(Qt::WA_OpaquePaintEvent);  // as the graph: the fill is the only clearing
+        // Shown without the focus, which would wake the program's windows.
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowTitle("floor");
         resize(g.view()->size());
         area_ = g.view()->plotArea();
@@ -533,9 +635,12 @@ public:
     }
     size_t points() const { return y_.size(); }
     int paints() const { return paints_; }
-    // A reading: the window slides on by a point.
-    void step() {
-        if (!y_.empty()) std::rotate(y_.begin(), y_.begin() + 1, y_.end());
+    // A reading: the window slides on by a point, as the program's curve does.
+    void step(double value) {
+        if (!y_.empty()) {
+            std::rotate(y_.begin(), y_.begin() + 1, y_.end());
+            y_.back() = value;
+        }
         update();
     }
 
@@ -562,33 +667,50 @@ private:
     int paints_ = 0;
 };
 
-struct FloorFigures {
-    TickFigures atCadence, backToBack;
-    std::string size;
-    size_t points = 0;
-};
-
-// The floor measured as the tick is: warmed up, then back to back and at the run's cadence. It is
-// shown only meanwhile, since over the program's window it would spare the program's flush the
-// pixels it hides, and without taking the focus, which would wake the program's windows.
-FloorFigures measureFloor(FloorWindow &w, int ticks, int backToBack) {
-    w.setAttribute(Qt::WA_ShowWithoutActivating);
+// The floor is shown only for its own ticks: over the program's window it would spare the
+// program's flush the pixels it hides.
+void showFloor(FloorWindow &w) {
     w.show();
     auto t0 = Clock::now();
     while (!(w.windowHandle() && w.windowHandle()->isExposed()) && msSince(t0) < 5000.0) settle();
     settle();
-    const Ticker floorTick{[&] { w.step(); }, [&] { return w.paints(); }};
-    ticksBackToBack(floorTick, 5);
-    FloorFigures f;
-    f.backToBack = ticksBackToBack(floorTick, backToBack);
-    f.atCadence = ticksAtCadence(floorTick, ticks);
-    f.size = std::to_string(w.width()) + "x" + std::to_string(w.height());
-    f.points = w.points();
-    if (f.atCadence.paints.min != 1 || f.backToBack.paints.max != 1)
-        std::fprintf(stderr, "the floor did not paint once a tick\n");
+}
+
+void hideFloor(FloorWindow &w) {
     w.hide();
     settle();
-    return f;
+}
+
+// Program and floor timed in alternating rounds, a block of program ticks and then a block of
+// floor ticks, so that both meet the same load on the machine; one block each cannot tell, since
+// the load swings between them. A block starts with two ticks uncounted, which repaint what the
+// other window uncovered.
+struct Rounds {
+    TickSamples program, floor;
+    std::vector<double> ratios;  // each round's median tick, program over floor
+};
+
+Rounds alternate(FloorWindow &w, const Ticker &floorTick, int rounds,
+                 const std::function<TickSamples(const Ticker &)> &block) {
+    Rounds r;
+    for (int i = 0; i < rounds; ++i) {
+        ticksBackToBack(kProgramTick, 2);
+        const TickSamples program = block(kProgramTick);
+        showFloor(w);
+        ticksBackToBack(floorTick, 2);
+        const TickSamples floor = block(floorTick);
+        hideFloor(w);
+        r.ratios.push_back(statsOf(program.wall).median / statsOf(floor.wall).median);
+        r.program.add(program);
+        r.floor.add(floor);
+    }
+    return r;
+}
+
+std::string listOf(const std::vector<double> &v) {
+    std::string s;
+    for (double x : v) s += (s.empty() ? "" : " ") + fmt("%.2f", x);
+    return s;
 }
 
 bool graphMaximized() {
@@ -605,51 +727,81 @@ void maximizeGraph(bool on) {
     if (on != graphMaximized()) std::fprintf(stderr, "the Graph window did not %s\n", on ? "maximize" : "restore");
 }
 
-void benchTick(Meter &meter, int ticks, bool quick) {
+void benchTick(Meter &meter, int ticks, int rounds, bool quick) {
     if (!meter.plug(1, 0, false)) return;
-    const int sizes[3] = {1000, 2000, 4000};
-    const int backToBack = quick ? 50 : 200;
-    TickFigures grow[3];
-    std::string maxSize;
-    for (int k = 0; k < 3; ++k) {
+    // The floor asks a meter of its own: the same simulator in another process, on another
+    // pseudo-terminal, since the program holds its port alone.
+    Meter floorMeter;
+    FloorLine floorLine;
+    if (!floorMeter.start(1, 1, false) || !floorLine.open(floorMeter.path)) {
+        std::fprintf(stderr, "the floor's simulated meter did not start\n");
+        meter.unplug();
+        floorMeter.stop();
+        return;
+    }
+    const int sizes[2] = {1000, 2000};
+    TickFigures grow[2];
+    for (int k = 0; k < 2; ++k) {
         fullWindow(sizes[k]);
         maximizeGraph(true);
-        maxSize = graphSize();
         ticksBackToBack(kProgramTick, 5);  // the first ticks after Run lay the window out
-        grow[k] = ticksAtCadence(kProgramTick, k == 2 ? ticks : std::max(3, ticks / 2));
-        if (k < 2) click(MENU_FICHIER_STOP);
+        grow[k] = figuresOf(ticksAtCadence(kProgramTick, std::max(3, ticks / 2)));
+        click(MENU_FICHIER_STOP);
     }
-    TickFigures b2b = ticksBackToBack(kProgramTick, backToBack);
-    // Next to the figures it stands under, so that both meet the same load on the machine.
+    fullWindow(NB_POINTS_MAX);
+    maximizeGraph(true);
+    const std::string maxSize = graphSize();
+    ticksBackToBack(kProgramTick, 5);
+
     FloorWindow floorWindow(*graph());
-    const FloorFigures floor = measureFloor(floorWindow, ticks, backToBack);
+    int unanswered = 0;
+    const Ticker floorTick{[&] {
+                               const double value = floorLine.ask();
+                               if (std::isnan(value)) ++unanswered;
+                               else floorWindow.step(value);
+                           },
+                           [&] { return floorWindow.paints(); }};
+    const int perRound = std::max(2, (ticks + rounds - 1) / rounds);
+    const int backToBack = quick ? 50 : 100;
+    const Rounds cadence =
+        alternate(floorWindow, floorTick, rounds, [&](const Ticker &t) { return ticksAtCadence(t, perRound); });
+    const Rounds b2b =
+        alternate(floorWindow, floorTick, rounds, [&](const Ticker &t) { return ticksBackToBack(t, backToBack); });
+    if (unanswered) std::fprintf(stderr, "the floor's meter did not answer %d requests\n", unanswered);
     maximizeGraph(false);
     const std::string tiledSize = graphSize();
-    TickFigures tiled = ticksAtCadence(kProgramTick, std::max(3, ticks / 3));
+    TickFigures tiled = figuresOf(ticksAtCadence(kProgramTick, std::max(3, ticks / 3)));
     click(MENU_FICHIER_STOP);
     meter.unplug();
+    floorMeter.stop();
 
-    const TickFigures &full = grow[2];
-    const double atCadenceGoal = std::max(5.0, 1.5 * floor.atCadence.wall.median);
+    const TickFigures full = figuresOf(cadence.program), floorAt = figuresOf(cadence.floor);
+    const TickFigures fast = figuresOf(b2b.program), floorFast = figuresOf(b2b.floor);
+    if (floorAt.paints.min != 1 || floorAt.paints.max != 1 || floorFast.paints.min != 1 || floorFast.paints.max != 1)
+        std::fprintf(stderr, "the floor did not paint once a tick\n");
+    const Stats atRatio = statsOf(cadence.ratios), fastRatio = statsOf(b2b.ratios);
+    const std::string ofRounds = ", median of " + std::to_string(rounds) + " round" + (rounds == 1 ? "" : "s");
     row("real-time tick at 1 s, 4001 points, maximized " + maxSize, "<= 5 ms or 1.5 x floor",
-        spread(full.wall, "ms", "%.2f"), full.wall.median <= atCadenceGoal,
-        "floor " + spread(floor.atCadence.wall, "ms", "%.2f") +
-            fmt(": %.2f x floor, goal %.2f ms", full.wall.median / floor.atCadence.wall.median, atCadenceGoal) +
+        spread(full.wall, "ms", "%.2f"), full.wall.median <= 5.0 || atRatio.median <= 1.5,
+        "floor " + spread(floorAt.wall, "ms", "%.2f") + ": " + spread(atRatio, "x floor", "%.2f") + ofRounds +
             fmt("; CPU %.2f ms [%.2f-%.2f]", full.cpu.median, full.cpu.min, full.cpu.max) +
             fmt("; graph paints per reading %.0f [%.0f-%.0f]", full.paints.median, full.paints.min, full.paints.max));
-    const double b2bGoal = 1.25 * floor.backToBack.wall.median;
-    row("real-time tick back to back, 4001 points, maximized", "<= 1.25 x floor", spread(b2b.wall, "ms", "%.2f"),
-        b2b.wall.median <= b2bGoal,
-        "floor " + spread(floor.backToBack.wall, "ms", "%.2f") +
-            fmt(": %.2f x floor, goal %.2f ms; CPU %.2f ms; graph paints per reading %.0f",
-                b2b.wall.median / floor.backToBack.wall.median, b2bGoal, b2b.cpu.median, b2b.paints.median));
-    note("  floor: a bare " + floor.size + " window, fill and " + std::to_string(floor.points) + "-point line",
-         spread(floor.atCadence.wall, "ms", "%.2f") + " at 1 s",
-         fmt("back to back %.2f ms; CPU at 1 s %.2f ms, back to back %.2f ms", floor.backToBack.wall.median,
-             floor.atCadence.cpu.median, floor.backToBack.cpu.median));
+    row("real-time tick back to back, 4001 points, maximized", "<= 1.25 x floor", spread(fast.wall, "ms", "%.2f"),
+        fastRatio.median <= 1.25,
+        "floor " + spread(floorFast.wall, "ms", "%.2f") + ": " + spread(fastRatio, "x floor", "%.2f") + ofRounds +
+            fmt("; CPU %.2f ms; graph paints per reading %.0f", fast.cpu.median, fast.paints.median));
+    note("  floor: a bare " + std::to_string(floorWindow.width()) + "x" + std::to_string(floorWindow.height()) +
+             " window, the exchange included",
+         spread(floorAt.wall, "ms", "%.2f") + " at 1 s",
+         "\"?\" to a simulated meter in its own process, read to the EOT on a raw pseudo-terminal, then the fill and " +
+             fmt("the %.0f-point line; back to back %.2f ms; CPU at 1 s %.2f ms, back to back %.2f ms",
+                 double(floorWindow.points()), floorFast.wall.median, floorAt.cpu.median, floorFast.cpu.median));
+    note("  rounds: " + std::to_string(rounds) + ", each program ticks then floor ticks",
+         fmt("%.0f + %.0f at 1 s, %.0f + %.0f b2b", perRound, perRound, backToBack, backToBack),
+         "ratios at 1 s: " + listOf(cadence.ratios) + "; back to back: " + listOf(b2b.ratios));
     note("  growth at 1 s: 1001 / 2001 / 4001 points",
-         fmt("%.2f / %.2f / %.2f ms", grow[0].wall.median, grow[1].wall.median, grow[2].wall.median),
-         fmt("x4 points takes x%.1f the time", grow[2].wall.median / grow[0].wall.median));
+         fmt("%.2f / %.2f / %.2f ms", grow[0].wall.median, grow[1].wall.median, full.wall.median),
+         fmt("x4 points takes x%.1f the time", full.wall.median / grow[0].wall.median));
     note("  at 1 s, 4001 points, tiled " + tiledSize, spread(tiled.wall, "ms", "%.2f"),
          fmt("CPU %.2f ms; graph paints per reading %.0f", tiled.cpu.median, tiled.paints.median));
 }
@@ -885,7 +1037,7 @@ int main(int argc, char **argv) {
     Meter meter;
     if (wanted("import")) benchImport(meter, runs);
     if (wanted("cpu")) benchPacedCpu(meter, quick ? 1 : 3, quick ? 12 : 30);
-    if (wanted("tick")) benchTick(meter, quick ? 5 : 30, quick);
+    if (wanted("tick")) benchTick(meter, quick ? 5 : 30, runs, quick);
     reportBoxes("the real-time run");
     if (wanted("export")) benchExport(runs);
     if (wanted("stop")) benchStop(meter, runs);
