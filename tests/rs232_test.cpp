@@ -629,6 +629,8 @@ TEST_F(Rs232Test, SilenceInsideALineThenTheRestOfItBeforeTheNewDump) {
         EXPECT_EQ(memory.size(), readDump().size());
         send('!');
         EXPECT_EQ(memory[0] + "\r", readTerm('\n', &err)) << "the rest is sent once";
+        // Read to its end: nothing of this dump is left on the line for the next case.
+        EXPECT_EQ(memory.size() - 1, readDump().size());
     }
 
     // Clearing the faults drops a rest still owed.
